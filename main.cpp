@@ -1,0 +1,20 @@
+#include "form1.h"
+#include "platform.h"
+
+#include <QApplication>
+#include <memory>
+
+int main(int argc, char *argv[])
+{
+    if (!kavrelo::platform::DisplayAvailable()) {
+        return 1;
+    }
+    kavrelo::platform::ExitCleanlyOnFatalErrors();
+    QApplication app(argc, argv);
+    kavrelo::platform::RestoreMessageHandler();
+    QApplication::setApplicationName(QStringLiteral("Kavrelo"));
+
+    kavrelo::Form1 form1;
+    form1.show();
+    return QApplication::exec();
+}

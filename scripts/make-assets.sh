@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Draws the program's pictures with ImageMagick: the 32 x 32, 256-colour
+# window icon and the 277 x 26 credit banner built into the program, and the
+# larger icons installed for desktops. Needs imagemagick and fonts-ipafont-gothic.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+font=/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
+
+# icon SIZE OUT: a light-yellow tile with a green frame and a black radical.
+icon() {
+    local s=$1 out=$2
+    local w=$(( s / 10 > 1 ? s / 10 : 2 ))
+    local points
+    points=$(awk -v s="$s" 'BEGIN {
+        split("0.14 0.56 0.27 0.49 0.42 0.80 0.60 0.20 0.88 0.20", p, " ");
+        for (i = 1; i <= 10; i += 2) printf "%.1f,%.1f ", p[i] * s, p[i + 1] * s }')
+    convert -size "${s}x${s}" xc:none \
+        -fill '#FFFF80' -stroke '#2E9E2E' -strokewidth "$(( w > 2 ? w / 2 : 1 ))" \
+        -draw "roundrectangle 0,0 $(( s - 1 )),$(( s - 1 )) $(( s / 6 )),$(( s / 6 ))" \
+        -fill none -stroke black -strokewidth "$w" -draw "fill none stroke-linejoin round stroke-linecap round polyline $points" \
+        "$out"
+}
+
+icon 32 PNG8:assets/kavrelo.png
+for size in 32 48 64 128 256; do
+    icon "$size" "packaging/icons/${size}.png"
+done
+
+convert -size 277x26 xc:'#CC0000' -font "$font" -pointsize 15 -fill white \
+    -gravity center -annotate +0+1 'Kavrelo — 平方根の練習ドリル' \
+    -colors 32 assets/banner.gif

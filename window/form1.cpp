@@ -1,0 +1,154 @@
+#include "form1.h"
+
+#include "layout.h"
+#include "radical_bar.h"
+#include "text_label.h"
+
+#include <QFontInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+namespace kavrelo {
+
+using namespace layout;
+
+namespace {
+
+// over drawn on under with the given coverage, 0..1.
+QColor Blend(const QColor &under, const QColor &over, qreal coverage)
+{
+    const auto mix = [coverage](int a, int b) {
+        return static_cast<int>(std::lround(a + (b - a) * coverage));
+    };
+    return QColor(mix(under.red(), over.red()), mix(under.green(), over.green()),
+                  mix(under.blue(), over.blue()));
+}
+
+} // namespace
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
+    , drill_(*this, random_)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(Title);
+    setWindowIcon(QIcon(QStringLiteral(":/assets/kavrelo.png")));
+    setFixedSize(ToPixels(ClientWidth), ToPixels(ClientHeight));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, WindowColour);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    // Created from the bottom of the drawing order to the top.
+    label2_ = new TextLabel(HeadingColour, Qt::AlignHCenter, this);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label2_->setGeometry(ToPixels(Label2Rect));
+    label2_->setFont(MakeFont(FixedFamilies, HeadingPoints, false));
+
+    label3_ = new TextLabel(QuestionAreaColour, Qt::AlignLeft, this);
+    label3_->setObjectName(QStringLiteral("Label3"));
+    label3_->setGeometry(ToPixels(Label3Rect));
+    label3_->setFont(MakeFont(FixedFamilies, RadicalPoints, true));
+    label3_->setText(RadicalText);
+
+    line3_ = new RadicalBar(this);
+    line3_->setObjectName(QStringLiteral("Line3"));
+
+    label1_ = new TextLabel(QuestionAreaColour, Qt::AlignHCenter, this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setGeometry(ToPixels(Label1Rect));
+    label1_->setFont(MakeFont(ProportionalFamilies, ValuePoints, false));
+
+    image1_ = new QLabel(this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    const QPixmap banner(QStringLiteral(":/assets/banner.gif"));
+    image1_->setPixmap(banner);
+    image1_->setGeometry(QRect(ToPixels(Image1Rect).topLeft(), banner.deviceIndependentSize().toSize()));
+
+    command1_ = new QPushButton(ButtonText, this);
+    command1_->setObjectName(QStringLiteral("Command1"));
+    command1_->setGeometry(ToPixels(Command1Rect));
+    command1_->setFont(MakeFont(FixedFamilies, ButtonPoints, true));
+    command1_->setFocusPolicy(Qt::StrongFocus);
+    command1_->setAutoDefault(false);
+    setFocusProxy(command1_);
+    command1_->setFocus();
+
+    connect(command1_, &QPushButton::clicked, this, [this] { drill_.NextQuestion(); });
+}
+
+Form1::~Form1() = default;
+
+void Form1::ShowHeading(const std::string &text)
+{
+    label2_->setText(QString::fromStdString(text));
+}
+
+void Form1::ShowValue(const std::string &text)
+{
+    label1_->setText(QString::fromStdString(text));
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    if (!loaded_) {
+        loaded_ = true;
+        Load();
+        PlaceRadical();
+        if (QWindow *window = windowHandle()) {
+            connect(window, &QWindow::screenChanged, this, [this] { PlaceRadical(); });
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void Form1::Load()
+{
+    drill_.Start();
+}
+
+// Glyph and bar make one radical: the glyph stays clear of Label1, which
+// would hide part of it; the bar starts inside the glyph's top stroke, matches
+// its thickness and edges, and runs on to the right end of the layout.
+void Form1::PlaceRadical()
+{
+    const qreal ratio = devicePixelRatioF();
+    label3_->SetShift({});
+    QImage glyph = RenderText(label3_->text(), label3_->Fit(), label3_->size(), ratio);
+
+    const QRectF value = QRectF(label1_->geometry()).translated(-label3_->pos());
+    const int valueLeft = static_cast<int>(std::floor(value.left() * ratio));
+    const int overlap = RightmostInk(glyph, static_cast<int>(std::floor(value.top() * ratio)),
+                                     static_cast<int>(std::ceil(value.bottom() * ratio)))
+                        - (valueLeft - 2);
+    if (overlap > 0) {
+        label3_->SetShift({-std::min(overlap, label3_->Fit().ink.left() - 1), 0});
+        glyph = RenderText(label3_->text(), label3_->Fit(), label3_->size(), ratio);
+    }
+
+    const qreal right = Line3Right / qreal(TwipsPerPixel);
+    if (IsDocumentFace(QFontInfo(label3_->font()).family())) {
+        const qreal thickness = Line3Thickness / qreal(TwipsPerPixel);
+        const qreal y = Line3Y / qreal(TwipsPerPixel);
+        line3_->SetBar(QRectF(QPointF(Line3Left / qreal(TwipsPerPixel), y - thickness / 2),
+                              QPointF(right, y + thickness / 2)));
+        return;
+    }
+    const StrokeEnd stroke = TopStrokeEnd(glyph);
+    QList<QColor> rows;
+    for (const qreal coverage : stroke.rowOpacity) {
+        rows.append(Blend(QuestionAreaColour, TextColour, coverage));
+    }
+    const QRectF end = stroke.rect.translated(label3_->pos());
+    line3_->SetBar(QRectF(end.topLeft(), QPointF(right, end.bottom())), rows);
+}
+
+} // namespace kavrelo
