@@ -11,24 +11,30 @@ namespace {
 
 constexpr int EdgeClearance = 1; // device px kept free of ink along each edge
 constexpr int DarkAlpha = 128;   // coverage from which a pixel counts as part of a stroke
+// Coverage from which a pixel counts as ink. Fainter pixels are invisible, and
+// come and go with rounding where an outline lies on a pixel boundary.
+constexpr int InkAlpha = 16;
 
-QImage Canvas(QSize deviceSize, qreal dpr)
+QImage Canvas(QSize deviceSize)
 {
     QImage image(deviceSize, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    image.setDevicePixelRatio(dpr);
     return image;
 }
 
-void Draw(QImage &image, const QString &text, const QFont &font, QPointF baseline)
+// Draws at the device pixel offset + baseline * dpr, as a widget at a whole
+// device-pixel position draws, so that glyphs fall on the same device pixels.
+void Draw(QImage &image, const QString &text, const QFont &font, QPointF baseline, qreal dpr, QPoint offset)
 {
     QPainter painter(&image);
+    painter.translate(offset);
+    painter.scale(dpr, dpr);
     painter.setFont(font);
     painter.setPen(Qt::black);
     painter.drawText(baseline, text);
 }
 
-// Bounding box of every pixel with any coverage.
+// Bounding box of every pixel of ink.
 QRect InkOf(const QImage &image)
 {
     int left = image.width();
@@ -38,7 +44,7 @@ QRect InkOf(const QImage &image)
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 0) {
+            if (qAlpha(line[x]) >= InkAlpha) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -60,8 +66,8 @@ QRect MeasureInk(const QString &text, const QFont &font, QPointF baseline, qreal
     const QRect area = QRectF(box.topLeft() * dpr, box.size() * dpr)
                            .adjusted(-margin * dpr, -margin * dpr, margin * dpr, margin * dpr)
                            .toAlignedRect();
-    QImage image = Canvas(area.size(), dpr);
-    Draw(image, text, font, baseline - QPointF(area.topLeft()) / dpr);
+    QImage image = Canvas(area.size());
+    Draw(image, text, font, baseline, dpr, -area.topLeft());
     const QRect ink = InkOf(image);
     return ink.isNull() ? ink : ink.translated(area.topLeft());
 }
@@ -118,9 +124,9 @@ TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment,
 QImage RenderText(const QString &text, const TextFit &fit, QSize size, qreal dpr)
 {
     QImage image = Canvas(QSize(static_cast<int>(std::ceil(size.width() * dpr)),
-                                static_cast<int>(std::ceil(size.height() * dpr))),
-                          dpr);
-    Draw(image, text, fit.font, fit.baseline);
+                                static_cast<int>(std::ceil(size.height() * dpr))));
+    Draw(image, text, fit.font, fit.baseline, dpr, QPoint());
+    image.setDevicePixelRatio(dpr);
     return image;
 }
 
@@ -176,7 +182,7 @@ int RightmostInk(const QImage &image, int firstRow, int lastRow)
     for (int y = firstRow; y <= lastRow; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = image.width() - 1; x > right; --x) {
-            if (qAlpha(line[x]) != 0) {
+            if (qAlpha(line[x]) >= InkAlpha) {
                 right = x;
                 break;
             }

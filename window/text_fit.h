@@ -16,6 +16,7 @@ struct TextFit {
     QFont font;       // the requested font, or a smaller pixel size of it
     QPointF baseline; // logical px from the label's top-left corner
     QRect ink;        // device px from the label's top-left corner; null for no ink
+                      // (pixels of at least 1/16 coverage)
 };
 
 // Places text in a label of the given logical size, top-aligned and aligned
@@ -40,6 +41,7 @@ struct StrokeEnd {
 StrokeEnd TopStrokeEnd(const QImage &image);
 
 // The device-pixel column of the rightmost ink in the given rows, or -1.
+// image: as RenderText gives it.
 int RightmostInk(const QImage &image, int firstRow, int lastRow);
 
 } // namespace kavrelo

@@ -1,0 +1,406 @@
+#include "layout.h"
+#include "question_table.h"
+#include "radical_bar.h"
+#include "window_fixture.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QSet>
+#include <QTest>
+#include <vector>
+
+using namespace kavrelo;
+
+namespace {
+
+QSet<QString> TableValues()
+{
+    QSet<QString> values;
+    for (std::int16_t row = 1; row <= QuestionTable::RowCount; ++row) {
+        values.insert(QString::number(QuestionTable::QuestionValue(row)));
+    }
+    return values;
+}
+
+// Dark pixels of image inside area but outside hole, grouped into
+// 8-connected shapes; returns each shape's bounding box.
+std::vector<QRect> DarkShapes(const QImage &image, const QRect &area, const QRect &hole)
+{
+    std::vector<QRect> shapes;
+    std::vector<char> seen(size_t(image.width() * image.height()), 0);
+    const auto counts = [&](int x, int y) {
+        return area.contains(x, y) && !hole.contains(x, y) && IsDark(image.pixel(x, y));
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (seen[size_t(y * image.width() + x)] || !counts(x, y)) {
+                continue;
+            }
+            QRect box(x, y, 1, 1);
+            std::vector<QPoint> stack{{x, y}};
+            seen[size_t(y * image.width() + x)] = 1;
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                box = box.united(QRect(p, QSize(1, 1)));
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = p.x() + dx;
+                        const int ny = p.y() + dy;
+                        if (nx >= 0 && ny >= 0 && nx < image.width() && ny < image.height()
+                            && !seen[size_t(ny * image.width() + nx)] && counts(nx, ny)) {
+                            seen[size_t(ny * image.width() + nx)] = 1;
+                            stack.push_back({nx, ny});
+                        }
+                    }
+                }
+            }
+            shapes.push_back(box);
+        }
+    }
+    return shapes;
+}
+
+QRect InkBox(const QImage &image, const QRect &area, const QColor &background)
+{
+    QRect box;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (IsInk(image.pixel(x, y), background)) {
+                box = box.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    return box;
+}
+
+// The first ink pixel on the outermost rows and columns of area, if any.
+QString InkOnEdges(const QImage &image, const QRect &area, const QColor &background)
+{
+    for (int x = area.left(); x <= area.right(); ++x) {
+        for (const int y : {area.top(), area.bottom()}) {
+            if (IsInk(image.pixel(x, y), background)) {
+                return QStringLiteral("ink at %1,%2").arg(x).arg(y);
+            }
+        }
+    }
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (const int x : {area.left(), area.right()}) {
+            if (IsInk(image.pixel(x, y), background)) {
+                return QStringLiteral("ink at %1,%2").arg(x).arg(y);
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void window();
+    void elements_data();
+    void elements();
+    void drawingOrder();
+    void firstShown();
+    void clickAndSpaceAskOneQuestionEach();
+    void heldSpaceAsksOnce();
+    void onlyTheButtonTakesFocus();
+    void counterLimitThroughTheWindow();
+    void radicalIsOneShapeOverTheValue();
+    void textStaysInsideItsLabel_data();
+    void textStaysInsideItsLabel();
+    void buttonTextIsWhole();
+};
+
+void TestForm1::window()
+{
+    WindowFixture f;
+    QCOMPARE(f.form.windowTitle(), QStringLiteral("Kavrelo"));
+    QCOMPARE(f.form.size(), QSize(714, 407));
+    QCOMPARE(f.form.minimumSize(), QSize(714, 407));
+    QCOMPARE(f.form.maximumSize(), QSize(714, 407));
+    const Qt::WindowFlags flags = f.form.windowFlags();
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!f.form.windowIcon().isNull());
+    QCOMPARE(f.form.windowIcon().availableSizes().value(0), QSize(32, 32));
+
+    const QImage image = f.Grab();
+    QCOMPARE(QColor(image.pixel(2, 2)), QColor(0x80, 0xFF, 0x80));
+    QCOMPARE(QColor(image.pixel(711, 120)), QColor(0x80, 0xFF, 0x80));
+}
+
+void TestForm1::elements_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QString>("text");
+
+    const QColor red(0xFF, 0x00, 0x00);
+    const QColor yellow(0xFF, 0xFF, 0x80);
+    const int centred = Qt::AlignHCenter;
+    const int left = Qt::AlignLeft;
+    QTest::newRow("Label2") << "Label2" << QRect(8, 8, 409, 89) << red << "IPAGothic" << 96 << false << centred
+                            << "第0問";
+    QTest::newRow("Command1") << "Command1" << QRect(424, 8, 281, 89) << QColor() << "IPAGothic" << 80 << true
+                              << centred << "出題";
+    QTest::newRow("Label3") << "Label3" << QRect(8, 104, 697, 265) << yellow << "IPAGothic" << 267 << true
+                            << left << " √  ";
+    QTest::newRow("Label1") << "Label1" << QRect(296, 144, 353, 217) << yellow << "IPAPGothic" << 240 << false
+                            << centred << "";
+    QTest::newRow("Image1") << "Image1" << QRect(427, 376, 277, 26) << QColor() << QString() << 0 << false
+                            << 0 << "";
+}
+
+void TestForm1::elements()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QColor, background);
+    QFETCH(QString, family);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+    QFETCH(int, alignment);
+    QFETCH(QString, text);
+
+    WindowFixture f;
+    QWidget *element = f.Element(qPrintable(name));
+    QCOMPARE(element->geometry(), geometry);
+
+    if (auto *label = qobject_cast<QLabel *>(element); label && !family.isEmpty()) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
+        QVERIFY(label->alignment() & Qt::AlignTop);
+        QCOMPARE(label->frameShape(), QFrame::NoFrame);
+        QVERIFY(!label->wordWrap());
+        // Opaque: the background fills the label's whole rectangle.
+        const QImage image = element->grab().toImage();
+        QCOMPARE(QColor(image.pixel(0, 0)), background);
+        QCOMPARE(QColor(image.pixel(image.width() - 1, image.height() - 1)), background);
+    }
+    if (auto *button = qobject_cast<QPushButton *>(element)) {
+        QCOMPARE(button->text(), text);
+    }
+    if (!family.isEmpty()) {
+        const QFont font = element->font();
+        QCOMPARE(QFontInfo(font).family(), family);
+        QCOMPARE(font.pixelSize(), pixelSize);
+        QCOMPARE(font.bold(), bold);
+        const QFontMetrics metrics(font);
+        for (const QChar c : QStringLiteral("第問出題√0123456789")) {
+            QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
+        }
+    }
+    if (name == "Image1") {
+        const QPixmap banner = static_cast<QLabel *>(element)->pixmap();
+        QCOMPARE(banner.size(), QSize(277, 26));
+        QVERIFY(!static_cast<QLabel *>(element)->hasScaledContents());
+    }
+}
+
+// Where elements overlap, the upper one is stacked above the lower.
+void TestForm1::drawingOrder()
+{
+    WindowFixture f;
+    const QStringList topDown{"Command1", "Image1", "Label1", "Line3", "Label3", "Label2"};
+    const QObjectList stacking = f.form.children(); // bottom first
+    int overlaps = 0;
+    for (qsizetype upper = 0; upper < topDown.size(); ++upper) {
+        for (qsizetype lower = upper + 1; lower < topDown.size(); ++lower) {
+            QWidget *a = f.Element(qPrintable(topDown[upper]));
+            QWidget *b = f.Element(qPrintable(topDown[lower]));
+            if (a->geometry().intersects(b->geometry())) {
+                ++overlaps;
+                QVERIFY2(stacking.indexOf(a) > stacking.indexOf(b),
+                         qPrintable(topDown[upper] + " under " + topDown[lower]));
+            }
+        }
+    }
+    QVERIFY(overlaps >= 2);
+
+    // The value is drawn over the radical's area, and the bar over it too.
+    f.form.ShowValue("88");
+    const QImage image = f.Grab();
+    const QRect value = f.Label("Label1")->geometry();
+    QVERIFY(InkBox(image, value, QColor(0xFF, 0xFF, 0x80)).isValid());
+    const QRectF bar = f.Element<RadicalBar>("Line3")->Bar();
+    QVERIFY(IsDark(image.pixel(bar.center().toPoint())));
+}
+
+void TestForm1::firstShown()
+{
+    WindowFixture f;
+    QCOMPARE(f.Label("Label2")->text(), QStringLiteral("第0問"));
+    QCOMPARE(f.Label("Label1")->text(), QString());
+    QCOMPARE(f.form.Drill().QuestionNumber(), std::int16_t(0));
+    const QImage image = f.Grab();
+    QVERIFY(!InkBox(image, f.Label("Label1")->geometry(), QColor(0xFF, 0xFF, 0x80)).isValid());
+}
+
+void TestForm1::clickAndSpaceAskOneQuestionEach()
+{
+    WindowFixture f;
+    const QSet<QString> values = TableValues();
+
+    QTest::mouseClick(f.Button(), Qt::LeftButton);
+    QCOMPARE(f.Label("Label2")->text(), QStringLiteral("第1問"));
+    QVERIFY(values.contains(f.Label("Label1")->text()));
+
+    QTest::keyClick(f.Button(), Qt::Key_Space);
+    QCOMPARE(f.Label("Label2")->text(), QStringLiteral("第2問"));
+    QVERIFY(values.contains(f.Label("Label1")->text()));
+
+    for (int i = 3; i <= 12; ++i) {
+        QTest::mouseClick(f.Button(), Qt::LeftButton);
+    }
+    QCOMPARE(f.Label("Label2")->text(), QStringLiteral("第12問"));
+    QCOMPARE(f.form.Drill().QuestionNumber(), std::int16_t(12));
+}
+
+void TestForm1::heldSpaceAsksOnce()
+{
+    WindowFixture f;
+    QWidget *button = f.Button();
+    const auto send = [button](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+        QApplication::sendEvent(button, &event);
+    };
+    send(QEvent::KeyPress, false);
+    for (int i = 0; i < 20; ++i) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+    QCOMPARE(f.Label("Label2")->text(), QStringLiteral("第1問"));
+}
+
+void TestForm1::onlyTheButtonTakesFocus()
+{
+    WindowFixture f;
+    QApplication::setActiveWindow(&f.form);
+    QVERIFY(QTest::qWaitForWindowActive(&f.form));
+    QCOMPARE(QApplication::focusWidget(), f.Button());
+    for (QWidget *child : f.form.findChildren<QWidget *>()) {
+        if (child != f.Button()) {
+            QCOMPARE(child->focusPolicy(), Qt::NoFocus);
+        }
+    }
+    QTest::keyClick(&f.form, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.Button());
+}
+
+void TestForm1::counterLimitThroughTheWindow()
+{
+    WindowFixture f;
+    for (int i = 0; i < 32767; ++i) {
+        f.Button()->click();
+    }
+    QCOMPARE(f.Label("Label2")->text(), QStringLiteral("第32767問"));
+    f.Button()->click();
+    QCOMPARE(f.Label("Label2")->text(), QStringLiteral("第32767問"));
+    QVERIFY(TableValues().contains(f.Label("Label1")->text()));
+}
+
+void TestForm1::radicalIsOneShapeOverTheValue()
+{
+    WindowFixture f;
+    const QRect area = f.Label("Label3")->geometry();
+    const QRect value = f.Label("Label1")->geometry();
+    for (const char *shown : {"", "8", "88", "11", "99"}) {
+        f.form.ShowValue(shown);
+        const QImage image = f.Grab();
+        const std::vector<QRect> shapes = DarkShapes(image, area, value);
+        QCOMPARE(shapes.size(), size_t(1));
+        const QRect radical = shapes.front();
+        const QRect digits = InkBox(image, value, QColor(0xFF, 0xFF, 0x80));
+        if (digits.isValid()) {
+            QVERIFY2(radical.left() < digits.left() && radical.right() > digits.right(), shown);
+        }
+        // No stroke runs into the value's label from the left: it would be cut there.
+        for (int y = value.top(); y <= value.bottom(); ++y) {
+            QVERIFY2(!IsDark(image.pixel(value.left() - 1, y)), qPrintable(QString::number(y)));
+        }
+    }
+}
+
+void TestForm1::textStaysInsideItsLabel_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("background");
+
+    const QColor red(0xFF, 0x00, 0x00);
+    const QColor yellow(0xFF, 0xFF, 0x80);
+    for (const char *heading : {"第0問", "第8問", "第10問", "第888問", "第9999問", "第10000問", "第32767問"}) {
+        QTest::addRow("heading %s", heading) << "Label2" << QString::fromUtf8(heading) << red;
+    }
+    for (std::int16_t row = 1; row <= QuestionTable::RowCount; ++row) {
+        const QString value = QString::number(QuestionTable::QuestionValue(row));
+        QTest::addRow("value %s", qPrintable(value)) << "Label1" << value << yellow;
+    }
+    QTest::addRow("radical") << "Label3" << QString() << yellow;
+}
+
+// No ink on a label's outermost rows and columns: nothing is cut by its edges.
+void TestForm1::textStaysInsideItsLabel()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(QColor, background);
+
+    WindowFixture f;
+    if (label == "Label2") {
+        f.form.ShowHeading(text.toStdString());
+    } else if (label == "Label1") {
+        f.form.ShowValue(text.toStdString());
+    }
+    QLabel *element = f.Label(qPrintable(label));
+    const QImage image = element->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect whole = image.rect();
+    const QString edge = InkOnEdges(image, whole, background);
+    QVERIFY2(edge.isEmpty(), qPrintable(edge));
+
+    const QRect ink = InkBox(image, whole, background);
+    QVERIFY(ink.isValid());
+    // One line, at least nine tenths of the requested size.
+    const int pixelSize = element->font().pixelSize();
+    QVERIFY2(ink.height() < pixelSize * 1.2, qPrintable(QString::number(ink.height())));
+    if (label == "Label2") {
+        QVERIFY2(ink.height() > pixelSize * 0.8, qPrintable(QString::number(ink.height())));
+    }
+    // As near the top as it fits.
+    QVERIFY2(ink.top() <= 40, qPrintable(QString::number(ink.top())));
+}
+
+void TestForm1::buttonTextIsWhole()
+{
+    WindowFixture f;
+    const QImage image = f.Button()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect text;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 60) {
+                text = text.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    QVERIFY(text.isValid());
+    QVERIFY2(text.width() > 140 && text.height() > 60, qPrintable(QString("%1x%2").arg(text.width()).arg(text.height())));
+    QVERIFY2(image.rect().adjusted(3, 3, -3, -3).contains(text),
+             qPrintable(QString("%1,%2 %3x%4").arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())));
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

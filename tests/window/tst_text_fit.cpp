@@ -1,0 +1,159 @@
+#include "text_fit.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QPainter>
+#include <QTest>
+
+using namespace kavrelo;
+
+namespace {
+
+// Pixels of 1/16 coverage or more: fainter ones are invisible.
+QRect InkOf(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) >= 16) {
+                box = box.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    return box;
+}
+
+QFont Font(const QString &family, int pixelSize, bool bold)
+{
+    QFont font;
+    font.setFamilies({family});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+class TestTextFit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fits_data();
+    void fits();
+    void emptyTextKeepsTheFont();
+    void topStrokeEnd();
+};
+
+void TestTextFit::fits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<bool>("shrinks");
+
+    const QString fixed = QStringLiteral("IPAGothic");
+    const QString proportional = QStringLiteral("IPAPGothic");
+    for (const qreal dpr : {1.0, 1.25, 1.5, 2.0}) {
+        const QByteArray at = QByteArray::number(dpr);
+        QTest::addRow("value as it is @%s", at.data())
+            << "88" << proportional << 240 << false << true << QSize(353, 217) << dpr << false;
+        QTest::addRow("radical off the top edge @%s", at.data())
+            << " √  " << fixed << 267 << true << false << QSize(697, 265) << dpr << false;
+        QTest::addRow("heading taller than its label @%s", at.data())
+            << "第0問" << fixed << 96 << false << true << QSize(409, 89) << dpr << (dpr == 1.0);
+        QTest::addRow("heading wider than its label @%s", at.data())
+            << "第32767問" << fixed << 96 << false << true << QSize(409, 89) << dpr << true;
+        QTest::addRow("roomy @%s", at.data())
+            << "第1問" << fixed << 40 << false << true << QSize(409, 89) << dpr << false;
+    }
+}
+
+void TestTextFit::fits()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, family);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+    QFETCH(bool, centred);
+    QFETCH(QSize, size);
+    QFETCH(qreal, dpr);
+    QFETCH(bool, shrinks);
+
+    const QFont font = Font(family, pixelSize, bold);
+    QCOMPARE(QFontInfo(font).family(), family);
+    const TextFit fit = FitText(text, font, centred ? Qt::AlignHCenter : Qt::AlignLeft, size, dpr);
+
+    // What is drawn is what was measured.
+    const QImage image = RenderText(text, fit, size, dpr);
+    const QRect drawn = InkOf(image);
+    QCOMPARE(drawn, fit.ink);
+
+    // One device pixel clear of every edge.
+    const QRect room = QRect(QPoint(0, 0), (QSizeF(size) * dpr).toSize()).adjusted(1, 1, -1, -1);
+    QVERIFY2(room.contains(drawn), qPrintable(QString("%1,%2 %3x%4").arg(drawn.x()).arg(drawn.y())
+                                                  .arg(drawn.width()).arg(drawn.height())));
+
+    if (shrinks) {
+        QVERIFY(fit.font.pixelSize() < pixelSize);
+        // Just enough: one pixel larger would not fit.
+        QFont larger = fit.font;
+        larger.setPixelSize(fit.font.pixelSize() + 1);
+        const TextFit next = FitText(text, larger, centred ? Qt::AlignHCenter : Qt::AlignLeft, size, dpr);
+        QCOMPARE(next.font.pixelSize(), fit.font.pixelSize());
+    } else {
+        QCOMPARE(fit.font.pixelSize(), pixelSize);
+    }
+    // As near the top as it can be: the ink touches the top clearance or
+    // the text was not moved down at all.
+    const QFontMetricsF metrics(fit.font);
+    QVERIFY(drawn.top() == 1 || qFuzzyCompare(fit.baseline.y(), metrics.ascent())
+            || fit.baseline.y() < metrics.ascent());
+    if (centred) {
+        const qreal middle = (drawn.left() + drawn.right() + 1) / 2.0 / dpr;
+        QVERIFY2(qAbs(middle - size.width() / 2.0) < size.width() / 20.0, qPrintable(QString::number(middle)));
+    }
+}
+
+void TestTextFit::emptyTextKeepsTheFont()
+{
+    const QFont font = Font(QStringLiteral("IPAGothic"), 96, false);
+    const TextFit fit = FitText(QString(), font, Qt::AlignHCenter, QSize(409, 89), 1.0);
+    QCOMPARE(fit.font.pixelSize(), 96);
+    QVERIFY(fit.ink.isNull());
+}
+
+// A bar ending at column 60 over a diagonal, with an antialiased lower edge.
+void TestTextFit::topStrokeEnd()
+{
+    for (const qreal dpr : {1.0, 2.0}) {
+        QImage image(100, 50, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.fillRect(QRect(QPoint(20, 5), QPoint(60, 9)), Qt::black);
+        painter.fillRect(QRect(QPoint(20, 10), QPoint(60, 10)), QColor(0, 0, 0, 128));
+        painter.fillRect(QRect(QPoint(5, 10), QPoint(20, 45)), Qt::black);
+        painter.end();
+        image.setDevicePixelRatio(dpr);
+
+        const StrokeEnd end = TopStrokeEnd(image);
+        const int column = 60 - int(std::ceil(2 * dpr));
+        QCOMPARE(end.rect, QRectF(QPointF(column, 5) / dpr, QPointF(61, 11) / dpr));
+        QCOMPARE(end.rowOpacity.size(), 6);
+        QCOMPARE(end.rowOpacity.first(), 1.0);
+        QVERIFY(qAbs(end.rowOpacity.last() - 128 / 255.0) < 0.01);
+
+        QCOMPARE(RightmostInk(image, 0, 9), 60);
+        QCOMPARE(RightmostInk(image, 11, 49), 20);
+        QCOMPARE(RightmostInk(image, 46, 49), -1);
+    }
+    QImage empty(10, 10, QImage::Format_ARGB32_Premultiplied);
+    empty.fill(Qt::transparent);
+    QVERIFY(TopStrokeEnd(empty).rowOpacity.isEmpty());
+}
+
+QTEST_MAIN(TestTextFit)
+#include "tst_text_fit.moc"

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "form1.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+// A shown Form1 with its elements, and helpers for reading a grab of it.
+struct WindowFixture {
+    kavrelo::Form1 form;
+
+    WindowFixture()
+    {
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form)) {
+            qFatal("the window was not exposed");
+        }
+    }
+
+    template<typename T = QWidget>
+    T *Element(const char *name) const
+    {
+        T *element = form.findChild<T *>(QLatin1String(name));
+        if (!element) {
+            qFatal("no element %s", name);
+        }
+        return element;
+    }
+
+    QLabel *Label(const char *name) const { return Element<QLabel>(name); }
+    QPushButton *Button() const { return Element<QPushButton>("Command1"); }
+
+    // The window as drawn, in device pixels.
+    QImage Grab() { return form.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+// A pixel of ink: far from the given background colour.
+inline bool IsInk(QRgb pixel, QColor background)
+{
+    return std::abs(qRed(pixel) - background.red()) + std::abs(qGreen(pixel) - background.green())
+               + std::abs(qBlue(pixel) - background.blue())
+           > 48;
+}
+
+// A pixel of a dark stroke.
+inline bool IsDark(QRgb pixel)
+{
+    return qRed(pixel) < 128 && qGreen(pixel) < 128 && qBlue(pixel) < 128;
+}
+
+// rect (logical px) of the window in device pixels of image.
+inline QRect DeviceRect(const QImage &image, const QRect &rect)
+{
+    const qreal r = image.devicePixelRatio();
+    return QRectF(rect.x() * r, rect.y() * r, rect.width() * r, rect.height() * r).toAlignedRect();
+}
