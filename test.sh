@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 
-kavrelo_install "${KAVRELO_BUILD_PACKAGES[@]}"
+kavrelo_install "${KAVRELO_BUILD_PACKAGES[@]}" "${KAVRELO_TEST_PACKAGES[@]}"
 
 cmake --preset dev
 cmake --build --preset dev

@@ -25,3 +25,8 @@ KAVRELO_BUILD_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-ipafont-gothic
 )
+
+# What the end-to-end test and the screenshot need besides.
+KAVRELO_TEST_PACKAGES=(
+    xvfb openbox xdotool wmctrl x11-utils x11-apps imagemagick
+)

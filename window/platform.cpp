@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <cstdio>
@@ -11,16 +12,24 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
-void FatalToExit(QtMsgType type, const QMessageLogContext &context, const QString &message)
+struct HeldMessage {
+    QtMsgType type;
+    QString message;
+};
+// Messages held back while the application starts; the first usually names
+// the cause of a fatal error that follows.
+QList<HeldMessage> held;
+
+void FatalToExit(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "kavrelo: cannot start: %s\n", qPrintable(message.section(QLatin1Char('\n'), 0, 0)));
-        std::fflush(stderr);
-        std::_Exit(1);
+    if (type != QtFatalMsg) {
+        held.append({type, message});
+        return;
     }
-    if (previousHandler) {
-        previousHandler(type, context, message);
-    }
+    const QString cause = held.isEmpty() ? message : held.first().message;
+    std::fprintf(stderr, "kavrelo: cannot start: %s\n", qPrintable(cause.section(QLatin1Char('\n'), 0, 0)));
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 } // namespace
@@ -45,6 +54,20 @@ void ExitCleanlyOnFatalErrors()
 void RestoreMessageHandler()
 {
     qInstallMessageHandler(previousHandler);
+    for (const HeldMessage &m : std::as_const(held)) {
+        switch (m.type) {
+        case QtDebugMsg:
+            qDebug("%s", qPrintable(m.message));
+            break;
+        case QtInfoMsg:
+            qInfo("%s", qPrintable(m.message));
+            break;
+        default:
+            qWarning("%s", qPrintable(m.message));
+            break;
+        }
+    }
+    held.clear();
 }
 
 } // namespace kavrelo::platform

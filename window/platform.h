@@ -7,10 +7,11 @@ namespace kavrelo::platform {
 // stderr, when no display can be used.
 bool DisplayAvailable();
 
-// Until the application object exists: a fatal error (such as a display that
-// cannot be opened) prints one line and ends the program with status 1
-// instead of aborting.
+// From here until RestoreMessageHandler, messages are held back, and a fatal
+// error (such as a display that cannot be opened) prints one line naming its
+// cause and ends the program with status 1 instead of aborting.
 void ExitCleanlyOnFatalErrors();
+// Passes the held messages on and handles messages as before.
 void RestoreMessageHandler();
 
 } // namespace kavrelo::platform
