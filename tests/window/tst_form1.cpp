@@ -132,9 +132,13 @@ void TestForm1::window()
     QVERIFY(!f.form.windowIcon().isNull());
     QCOMPARE(f.form.windowIcon().availableSizes().value(0), QSize(32, 32));
 
+    // The same picture at any scale: the client area in device pixels.
     const QImage image = f.Grab();
+    const qreal ratio = image.devicePixelRatio();
+    QVERIFY(qAbs(image.width() - 714 * ratio) <= 1);
+    QVERIFY(qAbs(image.height() - 407 * ratio) <= 1);
     QCOMPARE(QColor(image.pixel(2, 2)), QColor(0x80, 0xFF, 0x80));
-    QCOMPARE(QColor(image.pixel(711, 120)), QColor(0x80, 0xFF, 0x80));
+    QCOMPARE(QColor(image.pixel(image.width() - 3, qRound(120 * ratio))), QColor(0x80, 0xFF, 0x80));
 }
 
 void TestForm1::elements_data()
@@ -233,10 +237,9 @@ void TestForm1::drawingOrder()
     // The value is drawn over the radical's area, and the bar over it too.
     f.form.ShowValue("88");
     const QImage image = f.Grab();
-    const QRect value = f.Label("Label1")->geometry();
-    QVERIFY(InkBox(image, value, QColor(0xFF, 0xFF, 0x80)).isValid());
+    QVERIFY(InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), QColor(0xFF, 0xFF, 0x80)).isValid());
     const QRectF bar = f.Element<RadicalBar>("Line3")->Bar();
-    QVERIFY(IsDark(image.pixel(bar.center().toPoint())));
+    QVERIFY(IsDark(image.pixel((bar.center() * image.devicePixelRatio()).toPoint())));
 }
 
 void TestForm1::firstShown()
@@ -246,7 +249,7 @@ void TestForm1::firstShown()
     QCOMPARE(f.Label("Label1")->text(), QString());
     QCOMPARE(f.form.Drill().QuestionNumber(), std::int16_t(0));
     const QImage image = f.Grab();
-    QVERIFY(!InkBox(image, f.Label("Label1")->geometry(), QColor(0xFF, 0xFF, 0x80)).isValid());
+    QVERIFY(!InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), QColor(0xFF, 0xFF, 0x80)).isValid());
 }
 
 void TestForm1::clickAndSpaceAskOneQuestionEach()
@@ -316,15 +319,15 @@ void TestForm1::counterLimitThroughTheWindow()
 void TestForm1::radicalIsOneShapeOverTheValue()
 {
     WindowFixture f;
-    const QRect area = f.Label("Label3")->geometry();
-    const QRect value = f.Label("Label1")->geometry();
     for (const char *shown : {"", "8", "88", "11", "99"}) {
         f.form.ShowValue(shown);
         const QImage image = f.Grab();
+        const QRect area = InnerRect(image, f.Label("Label3")->geometry());
+        const QRect value = OuterRect(image, f.Label("Label1")->geometry());
         const std::vector<QRect> shapes = DarkShapes(image, area, value);
         QCOMPARE(shapes.size(), size_t(1));
         const QRect radical = shapes.front();
-        const QRect digits = InkBox(image, value, QColor(0xFF, 0xFF, 0x80));
+        const QRect digits = InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), QColor(0xFF, 0xFF, 0x80));
         if (digits.isValid()) {
             QVERIFY2(radical.left() < digits.left() && radical.right() > digits.right(), shown);
         }
@@ -374,14 +377,14 @@ void TestForm1::textStaysInsideItsLabel()
 
     const QRect ink = InkBox(image, whole, background);
     QVERIFY(ink.isValid());
-    // One line, at least nine tenths of the requested size.
-    const int pixelSize = element->font().pixelSize();
+    // One line, and for the heading at least four fifths of the requested size.
+    const qreal pixelSize = element->font().pixelSize() * image.devicePixelRatio();
     QVERIFY2(ink.height() < pixelSize * 1.2, qPrintable(QString::number(ink.height())));
     if (label == "Label2") {
         QVERIFY2(ink.height() > pixelSize * 0.8, qPrintable(QString::number(ink.height())));
     }
     // As near the top as it fits.
-    QVERIFY2(ink.top() <= 40, qPrintable(QString::number(ink.top())));
+    QVERIFY2(ink.top() <= 40 * image.devicePixelRatio(), qPrintable(QString::number(ink.top())));
 }
 
 void TestForm1::buttonTextIsWhole()
@@ -397,8 +400,10 @@ void TestForm1::buttonTextIsWhole()
         }
     }
     QVERIFY(text.isValid());
-    QVERIFY2(text.width() > 140 && text.height() > 60, qPrintable(QString("%1x%2").arg(text.width()).arg(text.height())));
-    QVERIFY2(image.rect().adjusted(3, 3, -3, -3).contains(text),
+    const qreal ratio = image.devicePixelRatio();
+    QVERIFY2(text.width() > 140 * ratio && text.height() > 60 * ratio, qPrintable(QString("%1x%2").arg(text.width()).arg(text.height())));
+    const int frame = qCeil(3 * ratio);
+    QVERIFY2(image.rect().adjusted(frame, frame, -frame, -frame).contains(text),
              qPrintable(QString("%1,%2 %3x%4").arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())));
 }
 

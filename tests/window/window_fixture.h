@@ -3,6 +3,7 @@
 #include "form1.h"
 
 #include <QImage>
+#include <QtMath>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -50,8 +51,16 @@ inline bool IsDark(QRgb pixel)
     return qRed(pixel) < 128 && qGreen(pixel) < 128 && qBlue(pixel) < 128;
 }
 
-// rect (logical px) of the window in device pixels of image.
-inline QRect DeviceRect(const QImage &image, const QRect &rect)
+// The device pixels of image that lie wholly inside rect (logical px).
+inline QRect InnerRect(const QImage &image, const QRect &rect)
+{
+    const qreal r = image.devicePixelRatio();
+    return QRect(QPoint(qCeil(rect.left() * r), qCeil(rect.top() * r)),
+                 QPoint(qFloor((rect.right() + 1) * r) - 1, qFloor((rect.bottom() + 1) * r) - 1));
+}
+
+// The device pixels of image that lie at least partly inside rect (logical px).
+inline QRect OuterRect(const QImage &image, const QRect &rect)
 {
     const qreal r = image.devicePixelRatio();
     return QRectF(rect.x() * r, rect.y() * r, rect.width() * r, rect.height() * r).toAlignedRect();
