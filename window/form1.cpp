@@ -58,6 +58,7 @@ Form1::Form1(QWidget *parent)
     label3_->setGeometry(ToPixels(Label3Rect));
     label3_->setFont(MakeFont(FixedFamilies, RadicalPoints, true));
     label3_->setText(RadicalText);
+    label3_->setAccessibleName(RadicalName);
 
     line3_ = new RadicalBar(this);
     line3_->setObjectName(QStringLiteral("Line3"));
@@ -71,6 +72,7 @@ Form1::Form1(QWidget *parent)
     image1_->setObjectName(QStringLiteral("Image1"));
     const QPixmap banner(QStringLiteral(":/assets/banner.gif"));
     image1_->setPixmap(banner);
+    image1_->setAccessibleName(BannerName);
     image1_->setGeometry(QRect(ToPixels(Image1Rect).topLeft(), banner.deviceIndependentSize().toSize()));
 
     command1_ = new QPushButton(ButtonText, this);
@@ -90,11 +92,24 @@ Form1::~Form1() = default;
 void Form1::ShowHeading(const std::string &text)
 {
     label2_->setText(QString::fromStdString(text));
+    DescribeQuestion();
 }
 
 void Form1::ShowValue(const std::string &text)
 {
     label1_->setText(QString::fromStdString(text));
+    DescribeQuestion();
+}
+
+// Screen readers follow the focused button, not the labels that change, so
+// the button also carries the question: "第5問、ルート72".
+void Form1::DescribeQuestion()
+{
+    QString question = label2_->text();
+    if (!label1_->text().isEmpty()) {
+        question += QStringLiteral("、") + RadicalName + label1_->text();
+    }
+    command1_->setAccessibleDescription(question);
 }
 
 void Form1::showEvent(QShowEvent *event)

@@ -35,6 +35,7 @@ protected:
 private:
     void Load();
     void PlaceRadical();
+    void DescribeQuestion();
 
     ClockRandomSource random_;
     QuestionDrill drill_;

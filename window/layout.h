@@ -67,6 +67,9 @@ inline const QString Title = QStringLiteral("Kavrelo");
 inline const QString ButtonText = QStringLiteral("出題");
 // One space, the square-root sign, two spaces.
 inline const QString RadicalText = QStringLiteral(" \u221A  ");
+// What a screen reader says for the radical sign and for the banner.
+inline const QString RadicalName = QStringLiteral("ルート");
+inline const QString BannerName = QStringLiteral("Kavrelo — 平方根の練習ドリル");
 
 // The fixed-pitch face and its stand-ins of the same pitch, in order of preference.
 inline const QStringList FixedFamilies{

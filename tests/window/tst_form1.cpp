@@ -3,6 +3,7 @@
 #include "radical_bar.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -114,6 +115,9 @@ private slots:
     void textStaysInsideItsLabel_data();
     void textStaysInsideItsLabel();
     void buttonTextIsWhole();
+    void accessibleNames_data();
+    void accessibleNames();
+    void pressIsAnnounced();
 };
 
 void TestForm1::window()
@@ -405,6 +409,50 @@ void TestForm1::buttonTextIsWhole()
     const int frame = qCeil(3 * ratio);
     QVERIFY2(image.rect().adjusted(frame, frame, -frame, -frame).contains(text),
              qPrintable(QString("%1,%2 %3x%4").arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())));
+}
+
+void TestForm1::accessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("accessibleName");
+
+    QTest::newRow("button") << "Command1" << int(QAccessible::Button) << "出題";
+    QTest::newRow("heading") << "Label2" << int(QAccessible::StaticText) << "第0問";
+    QTest::newRow("value, empty") << "Label1" << int(QAccessible::StaticText) << "";
+    QTest::newRow("radical") << "Label3" << int(QAccessible::StaticText) << "ルート";
+    QTest::newRow("banner") << "Image1" << int(QAccessible::Graphic) << "Kavrelo — 平方根の練習ドリル";
+}
+
+void TestForm1::accessibleNames()
+{
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QString, accessibleName);
+
+    WindowFixture f;
+    QAccessibleInterface *element = QAccessible::queryAccessibleInterface(f.Element(qPrintable(name)));
+    QVERIFY(element);
+    QCOMPARE(int(element->role()), role);
+    QCOMPARE(element->text(QAccessible::Name), accessibleName);
+}
+
+// The labels' new texts become their names, and the focused button describes
+// the whole question.
+void TestForm1::pressIsAnnounced()
+{
+    WindowFixture f;
+    QTest::keyClick(f.Button(), Qt::Key_Space);
+
+    const QString value = f.Label("Label1")->text();
+    QVERIFY(!value.isEmpty());
+    QVERIFY(f.Label("Label1")->accessibleName().isEmpty());
+    QVERIFY(f.Label("Label2")->accessibleName().isEmpty());
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.Label("Label2"))->text(QAccessible::Name), "第1問");
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.Label("Label1"))->text(QAccessible::Name), value);
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Description),
+             "第1問、ルート" + value);
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Name), "出題");
 }
 
 QTEST_MAIN(TestForm1)
