@@ -13,6 +13,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     kavrelo::platform::RestoreMessageHandler();
     QApplication::setApplicationName(QStringLiteral("Kavrelo"));
+    // Desktops find the icon and name through the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KAVRELO_APP_ID));
 
     kavrelo::Form1 form1;
     form1.show();

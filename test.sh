@@ -6,6 +6,12 @@ source scripts/deps.sh
 
 kavrelo_install "${KAVRELO_BUILD_PACKAGES[@]}" "${KAVRELO_TEST_PACKAGES[@]}"
 
-cmake --preset dev
-cmake --build --preset dev
-ctest --preset dev
+# The whole suite in a debug build, with AddressSanitizer and
+# UndefinedBehaviorSanitizer (leak detection on, every report fatal), and in the
+# hardened release build.
+for preset in dev asan release; do
+    echo "== $preset"
+    cmake --preset "$preset" >/dev/null
+    cmake --build --preset "$preset"
+    ctest --preset "$preset"
+done

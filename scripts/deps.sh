@@ -26,7 +26,8 @@ KAVRELO_BUILD_PACKAGES=(
     fonts-ipafont-gothic
 )
 
-# What the end-to-end test and the screenshot need besides.
+# What the end-to-end, installation and hardening tests and the screenshot need besides.
 KAVRELO_TEST_PACKAGES=(
     xvfb openbox xdotool wmctrl x11-utils x11-apps imagemagick
+    desktop-file-utils appstream dpkg-dev file binutils
 )

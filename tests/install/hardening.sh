@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Reads the hardening of a release binary off its ELF headers.
+# Usage: hardening.sh PROGRAM
+set -euo pipefail
+program=$1
+failures=0
+passes=0
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+        passes=$((passes + 1))
+    else
+        echo "FAIL: $what"
+        failures=$((failures + 1))
+    fi
+}
+header=$(readelf -h "$program")
+dynamic=$(readelf -d "$program")
+segments=$(readelf -lW "$program")
+symbols=$(readelf --dyn-syms -W "$program")
+check "position independent (PIE)" grep -q 'Type:.*DYN' <<<"$header"
+check "PIE flag" grep -q 'FLAGS_1.*PIE' <<<"$dynamic"
+check "full RELRO: GNU_RELRO segment" grep -q GNU_RELRO <<<"$segments"
+check "full RELRO: immediate binding" grep -qE 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic"
+check "stack protector" grep -q __stack_chk_fail <<<"$symbols"
+check "fortified libc calls" grep -qE '__[a-z]+_chk' <<<"$symbols"
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
