@@ -30,4 +30,5 @@ KAVRELO_BUILD_PACKAGES=(
 KAVRELO_TEST_PACKAGES=(
     xvfb openbox xdotool wmctrl x11-utils x11-apps imagemagick
     desktop-file-utils appstream dpkg-dev file binutils
+    dbus dbus-bin at-spi2-core python3 python3-pyatspi
 )
