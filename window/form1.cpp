@@ -40,7 +40,7 @@ Form1::Form1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Title);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/kavrelo.png")));
+    setWindowIcon(QIcon(QPixmap(QStringLiteral(":/assets/kavrelo.png"))));
     setFixedSize(ToPixels(ClientWidth), ToPixels(ClientHeight));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, WindowColour);
@@ -132,22 +132,24 @@ void Form1::Load()
 
 // Glyph and bar make one radical: the glyph stays clear of Label1, which
 // would hide part of it; the bar starts inside the glyph's top stroke, matches
-// its thickness and edges, and runs on to the right end of the layout.
+// its thickness and edges, and runs on to the right end of the layout. The
+// glyph moves by whole device pixels, so its mask stays the same picture.
 void Form1::PlaceRadical()
 {
     const qreal ratio = devicePixelRatioF();
     label3_->SetShift({});
-    QImage glyph = RenderText(label3_->text(), label3_->Fit(), label3_->size(), ratio);
+    const TextFit fit = label3_->Fit();
+    if (fit.mask.isNull()) {
+        return;
+    }
 
     const QRectF value = QRectF(label1_->geometry()).translated(-label3_->pos());
     const int valueLeft = static_cast<int>(std::floor(value.left() * ratio));
-    const int overlap = RightmostInk(glyph, static_cast<int>(std::floor(value.top() * ratio)),
-                                     static_cast<int>(std::ceil(value.bottom() * ratio)))
-                        - (valueLeft - 2);
-    if (overlap > 0) {
-        label3_->SetShift({-std::min(overlap, label3_->Fit().ink.left() - 1), 0});
-        glyph = RenderText(label3_->text(), label3_->Fit(), label3_->size(), ratio);
-    }
+    const int glyphRight = RightmostInk(fit.mask, static_cast<int>(std::floor(value.top() * ratio)) - fit.ink.top(),
+                                        static_cast<int>(std::ceil(value.bottom() * ratio)) - fit.ink.top());
+    const int overlap = glyphRight < 0 ? 0 : fit.ink.left() + glyphRight - (valueLeft - 2);
+    const int shift = overlap > 0 ? -std::min(overlap, fit.ink.left() - 1) : 0;
+    label3_->SetShift({shift, 0});
 
     const qreal right = Line3Right / qreal(TwipsPerPixel);
     if (IsDocumentFace(QFontInfo(label3_->font()).family())) {
@@ -157,12 +159,13 @@ void Form1::PlaceRadical()
                               QPointF(right, y + thickness / 2)));
         return;
     }
-    const StrokeEnd stroke = TopStrokeEnd(glyph);
+    const StrokeEnd stroke = TopStrokeEnd(fit.mask);
     QList<QColor> rows;
     for (const qreal coverage : stroke.rowOpacity) {
         rows.append(Blend(QuestionAreaColour, TextColour, coverage));
     }
-    const QRectF end = stroke.rect.translated(label3_->pos());
+    const QRectF end =
+        stroke.rect.translated(label3_->pos() + QPointF(fit.ink.left() + shift, fit.ink.top()) / ratio);
     line3_->SetBar(QRectF(end.topLeft(), QPointF(right, end.bottom())), rows);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QRect>
 #include <QStringList>
 #include <cmath>
@@ -90,10 +91,25 @@ inline bool IsDocumentFace(const QString &family)
     return family == QStringLiteral("ＭＳ ゴシック") || family == QStringLiteral("MS Gothic");
 }
 
+// The installed ones of families, in their order; all of them when none is
+// installed. Asking only for installed faces spares a fallback search for
+// each missing one whenever a font is resolved.
+inline QStringList InstalledFamilies(const QStringList &families)
+{
+    static const QStringList all = QFontDatabase::families();
+    QStringList installed;
+    for (const QString &family : families) {
+        if (all.contains(family)) {
+            installed.append(family);
+        }
+    }
+    return installed.isEmpty() ? families : installed;
+}
+
 inline QFont MakeFont(const QStringList &families, double points, bool bold)
 {
     QFont font;
-    font.setFamilies(families);
+    font.setFamilies(InstalledFamilies(families));
     font.setPixelSize(PointsToPixels(points));
     font.setBold(bold);
     return font;

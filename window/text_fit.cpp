@@ -11,9 +11,6 @@ namespace {
 
 constexpr int EdgeClearance = 1; // device px kept free of ink along each edge
 constexpr int DarkAlpha = 128;   // coverage from which a pixel counts as part of a stroke
-// Coverage from which a pixel counts as ink. Fainter pixels are invisible, and
-// come and go with rounding where an outline lies on a pixel boundary.
-constexpr int InkAlpha = 16;
 
 QImage Canvas(QSize deviceSize)
 {
@@ -37,28 +34,39 @@ void Draw(QImage &image, const QString &text, const QFont &font, QPointF baselin
 // Bounding box of every pixel of ink.
 QRect InkOf(const QImage &image)
 {
-    int left = image.width();
+    const int width = image.width();
+    const int height = image.height();
+    int left = width;
     int right = -1;
-    int top = image.height();
+    int top = -1;
     int bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) >= InkAlpha) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
+        int first = 0;
+        while (first < width && qAlpha(line[first]) < InkAlpha) {
+            ++first;
         }
+        if (first == width) {
+            continue;
+        }
+        int last = width - 1;
+        while (qAlpha(line[last]) < InkAlpha) {
+            --last;
+        }
+        if (top < 0) {
+            top = y;
+        }
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
     }
-    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// The ink of text drawn at baseline (logical px), in device px relative to the
-// same origin. A margin around the text's nominal box catches ink that
-// overshoots its metrics.
-QRect MeasureInk(const QString &text, const QFont &font, QPointF baseline, qreal dpr)
+// Text drawn at baseline (logical px): its ink in device px relative to the
+// same origin, and the mask of that ink. A margin around the text's nominal
+// box catches ink that overshoots its metrics.
+QRect MeasureInk(const QString &text, const QFont &font, QPointF baseline, qreal dpr, QImage &mask)
 {
     const QFontMetricsF metrics(font);
     const QRectF box = metrics.boundingRect(text).translated(baseline);
@@ -69,7 +77,13 @@ QRect MeasureInk(const QString &text, const QFont &font, QPointF baseline, qreal
     QImage image = Canvas(area.size());
     Draw(image, text, font, baseline, dpr, -area.topLeft());
     const QRect ink = InkOf(image);
-    return ink.isNull() ? ink : ink.translated(area.topLeft());
+    if (ink.isNull()) {
+        mask = QImage();
+        return ink;
+    }
+    mask = image.copy(ink);
+    mask.setDevicePixelRatio(dpr);
+    return ink.translated(area.topLeft());
 }
 
 // The whole-pixel shift toward zero that brings [low, high] inside [min, max];
@@ -92,14 +106,14 @@ TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment,
                             static_cast<int>(std::floor(size.height() * dpr)) - 1 - EdgeClearance));
 
     int pixelSize = font.pixelSize();
-    TextFit fit{font, {}, {}};
+    TextFit fit{font, {}, {}, {}};
     while (pixelSize > 0) {
         fit.font.setPixelSize(pixelSize);
         const QFontMetricsF metrics(fit.font);
         const qreal left =
             (alignment & Qt::AlignHCenter) ? (size.width() - metrics.horizontalAdvance(text)) / 2 : 0.0;
         fit.baseline = QPointF(left, metrics.ascent());
-        fit.ink = MeasureInk(text, fit.font, fit.baseline, dpr);
+        fit.ink = MeasureInk(text, fit.font, fit.baseline, dpr, fit.mask);
         if (fit.ink.isNull()) {
             return fit;
         }
@@ -121,28 +135,12 @@ TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment,
     return fit;
 }
 
-QImage RenderText(const QString &text, const TextFit &fit, QSize size, qreal dpr)
-{
-    QImage image = Canvas(QSize(static_cast<int>(std::ceil(size.width() * dpr)),
-                                static_cast<int>(std::ceil(size.height() * dpr))));
-    Draw(image, text, fit.font, fit.baseline, dpr, QPoint());
-    image.setDevicePixelRatio(dpr);
-    return image;
-}
-
 StrokeEnd TopStrokeEnd(const QImage &image)
 {
-    const auto dark = [&image](int x, int y) { return qAlpha(image.pixel(x, y)) >= DarkAlpha; };
-
-    int right = -1;
-    for (int x = image.width() - 1; x >= 0 && right < 0; --x) {
-        for (int y = 0; y < image.height(); ++y) {
-            if (dark(x, y)) {
-                right = x;
-                break;
-            }
-        }
-    }
+    const auto alpha = [&image](int x, int y) {
+        return qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]);
+    };
+    const int right = RightmostInk(image, 0, image.height() - 1, DarkAlpha);
     if (right < 0) {
         return {};
     }
@@ -151,30 +149,30 @@ StrokeEnd TopStrokeEnd(const QImage &image)
     const qreal dpr = image.devicePixelRatio();
     int column = std::max(0, right - static_cast<int>(std::ceil(2 * dpr)));
     int top = 0;
-    while (top < image.height() && !dark(column, top)) {
+    while (top < image.height() && alpha(column, top) < DarkAlpha) {
         ++top;
     }
     if (top == image.height()) {
         column = right;
         top = 0;
-        while (!dark(column, top)) {
+        while (alpha(column, top) < DarkAlpha) {
             ++top;
         }
     }
     // The stroke with its antialiased edges.
-    while (top > 0 && qAlpha(image.pixel(column, top - 1)) != 0) {
+    while (top > 0 && alpha(column, top - 1) != 0) {
         --top;
     }
     StrokeEnd end;
     int bottom = top;
-    for (; bottom < image.height() && qAlpha(image.pixel(column, bottom)) != 0; ++bottom) {
-        end.rowOpacity.append(qAlpha(image.pixel(column, bottom)) / 255.0);
+    for (; bottom < image.height() && alpha(column, bottom) != 0; ++bottom) {
+        end.rowOpacity.append(alpha(column, bottom) / 255.0);
     }
     end.rect = QRectF(QPointF(column, top) / dpr, QPointF(right + 1, bottom) / dpr);
     return end;
 }
 
-int RightmostInk(const QImage &image, int firstRow, int lastRow)
+int RightmostInk(const QImage &image, int firstRow, int lastRow, int minimumAlpha)
 {
     firstRow = std::max(firstRow, 0);
     lastRow = std::min(lastRow, image.height() - 1);
@@ -182,7 +180,7 @@ int RightmostInk(const QImage &image, int firstRow, int lastRow)
     for (int y = firstRow; y <= lastRow; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = image.width() - 1; x > right; --x) {
-            if (qAlpha(line[x]) >= InkAlpha) {
+            if (qAlpha(line[x]) >= minimumAlpha) {
                 right = x;
                 break;
             }

@@ -11,12 +11,20 @@
 
 namespace kavrelo {
 
-// Where a label draws its text so that the ink is whole.
+// Coverage (0..255) from which a pixel counts as ink. Fainter pixels are
+// invisible, and come and go with rounding where an outline lies on a pixel
+// boundary.
+constexpr int InkAlpha = 16;
+
+// Where a label draws its text so that the ink is whole, and the text as
+// drawn there.
 struct TextFit {
     QFont font;       // the requested font, or a smaller pixel size of it
     QPointF baseline; // logical px from the label's top-left corner
     QRect ink;        // device px from the label's top-left corner; null for no ink
-                      // (pixels of at least 1/16 coverage)
+    QImage mask;      // the text in black on transparent, ink.size() device px,
+                      // with the device pixel ratio set: drawn at ink.topLeft()
+                      // it gives the very pixels that drawing the text gives
 };
 
 // Places text in a label of the given logical size, top-aligned and aligned
@@ -26,22 +34,20 @@ struct TextFit {
 // size that fits is used.
 TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment, QSize size, qreal dpr);
 
-// The text drawn in black on transparent at a label's size in device pixels,
-// as a label with that fit draws it.
-QImage RenderText(const QString &text, const TextFit &fit, QSize size, qreal dpr);
-
 // The right-hand end of the top stroke of a glyph drawn alone in an image
-// (as RenderText gives it), measured in one device-pixel column just inside
-// the stroke's end.
+// (a TextFit's mask), measured in one device-pixel column just inside the
+// stroke's end.
 struct StrokeEnd {
-    QRectF rect;             // logical px: from that column to the end, over the stroke's rows
+    QRectF rect;             // logical px from the image's top-left: from that column
+                             // to the end, over the stroke's rows
     QList<qreal> rowOpacity; // coverage of each device-pixel row of rect, top down, 0..1
 };
 // Empty when the image has no ink.
 StrokeEnd TopStrokeEnd(const QImage &image);
 
-// The device-pixel column of the rightmost ink in the given rows, or -1.
-// image: as RenderText gives it.
-int RightmostInk(const QImage &image, int firstRow, int lastRow);
+// The device-pixel column of the rightmost pixel in the given rows with at
+// least the given coverage (0..255; by default ink), or -1.
+// image: a TextFit's mask.
+int RightmostInk(const QImage &image, int firstRow, int lastRow, int minimumAlpha = InkAlpha);
 
 } // namespace kavrelo

@@ -21,24 +21,24 @@ TextLabel::TextLabel(const QColor &background, Qt::Alignment alignment, QWidget 
     setAutoFillBackground(true);
 }
 
-const TextFit &TextLabel::Fit() const
+TextFit TextLabel::Fit() const
 {
     const qreal ratio = devicePixelRatioF();
     if (!fit_ || fitText_ != text() || fitRatio_ != ratio) {
         fit_ = FitText(text(), font(), alignment_, size(), ratio);
-        fit_->baseline += QPointF(shift_) / ratio;
-        fit_->ink.translate(shift_);
         fitText_ = text();
         fitRatio_ = ratio;
     }
-    return *fit_;
+    TextFit fit = *fit_;
+    fit.baseline += QPointF(shift_) / ratio;
+    fit.ink.translate(shift_);
+    return fit;
 }
 
 void TextLabel::SetShift(QPoint devicePixels)
 {
     if (shift_ != devicePixels) {
         shift_ = devicePixels;
-        fit_.reset();
         update();
     }
 }
@@ -50,10 +50,10 @@ void TextLabel::paintEvent(QPaintEvent *)
     if (text().isEmpty()) {
         return;
     }
-    const TextFit &fit = Fit();
-    painter.setFont(fit.font);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(fit.baseline, text());
+    const TextFit fit = Fit();
+    if (!fit.mask.isNull()) {
+        painter.drawImage(QPointF(fit.ink.topLeft()) / fit.mask.devicePixelRatio(), fit.mask);
+    }
 }
 
 void TextLabel::changeEvent(QEvent *event)

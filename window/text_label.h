@@ -18,7 +18,7 @@ public:
 
     // The fit of the current text at the label's device pixel ratio, moved by
     // the shift.
-    const TextFit &Fit() const;
+    TextFit Fit() const;
 
     // Moves the text by whole device pixels from where it fits.
     void SetShift(QPoint devicePixels);

@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 
 using namespace kavrelo;
 
@@ -21,6 +23,19 @@ QRect InkOf(const QImage &image)
         }
     }
     return box;
+}
+
+// The text drawn as a label at a whole device-pixel position draws it.
+QImage Render(const QString &text, const TextFit &fit, QSize size, qreal dpr)
+{
+    QImage image((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(dpr);
+    QPainter painter(&image);
+    painter.setFont(fit.font);
+    painter.setPen(Qt::black);
+    painter.drawText(fit.baseline, text);
+    return image;
 }
 
 QFont Font(const QString &family, int pixelSize, bool bold)
@@ -87,10 +102,23 @@ void TestTextFit::fits()
     QCOMPARE(QFontInfo(font).family(), family);
     const TextFit fit = FitText(text, font, centred ? Qt::AlignHCenter : Qt::AlignLeft, size, dpr);
 
-    // What is drawn is what was measured.
-    const QImage image = RenderText(text, fit, size, dpr);
+    // The mask is the text as drawn, to within rounding of coverage.
+    const QImage image = Render(text, fit, size, dpr);
     const QRect drawn = InkOf(image);
     QCOMPARE(drawn, fit.ink);
+    QCOMPARE(fit.mask.size(), fit.ink.size());
+    QCOMPARE(fit.mask.devicePixelRatio(), dpr);
+    QImage mask = fit.mask;
+    mask.setDevicePixelRatio(1);
+    QImage drawnMask = image.copy(fit.ink);
+    drawnMask.setDevicePixelRatio(1);
+    int worst = 0;
+    for (int y = 0; y < mask.height(); ++y) {
+        for (int x = 0; x < mask.width(); ++x) {
+            worst = std::max(worst, std::abs(qAlpha(mask.pixel(x, y)) - qAlpha(drawnMask.pixel(x, y))));
+        }
+    }
+    QVERIFY2(worst < InkAlpha, qPrintable(QString::number(worst)));
 
     // One device pixel clear of every edge.
     const QRect room = QRect(QPoint(0, 0), (QSizeF(size) * dpr).toSize()).adjusted(1, 1, -1, -1);
