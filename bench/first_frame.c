@@ -79,7 +79,7 @@ int main(int argc, char *argv[])
             found = 1;
             break;
         }
-        usleep(200);
+        usleep(1000);
     }
     if (found) {
         usleep(300 * 1000); /* let the first frame settle before reading memory */

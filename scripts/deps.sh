@@ -28,7 +28,7 @@ KAVRELO_BUILD_PACKAGES=(
 
 # What the end-to-end, installation and hardening tests and the screenshot need besides.
 KAVRELO_TEST_PACKAGES=(
-    xvfb openbox xdotool wmctrl x11-utils x11-apps imagemagick
+    xvfb openbox xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick
     desktop-file-utils appstream dpkg-dev file binutils
     dbus dbus-bin at-spi2-core python3 python3-pyatspi
 )

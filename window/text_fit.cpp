@@ -64,12 +64,12 @@ QRect InkOf(const QImage &image)
 }
 
 // Text drawn at baseline (logical px): its ink in device px relative to the
-// same origin, and the mask of that ink. A margin around the text's nominal
-// box catches ink that overshoots its metrics.
+// same origin, and the mask of that ink. A margin around the glyphs' box
+// catches ink that overshoots their metrics.
 QRect MeasureInk(const QString &text, const QFont &font, QPointF baseline, qreal dpr, QImage &mask)
 {
     const QFontMetricsF metrics(font);
-    const QRectF box = metrics.boundingRect(text).translated(baseline);
+    const QRectF box = metrics.tightBoundingRect(text).translated(baseline);
     const qreal margin = metrics.height() / 4 + 2;
     const QRect area = QRectF(box.topLeft() * dpr, box.size() * dpr)
                            .adjusted(-margin * dpr, -margin * dpr, margin * dpr, margin * dpr)

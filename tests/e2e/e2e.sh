@@ -110,6 +110,20 @@ status=$?
 set -e
 check "closing the window ends the program with status 0 (got $status)" test "$status" -eq 0
 
+# At 150 % (Xft.dpi 144) the same window is one and a half times the size.
+echo 'Xft.dpi: 144' | xrdb -merge
+"$program" &
+pid=$!
+window=$(wait_for_window Kavrelo)
+geometry=$(xwininfo -id "$window")
+check "at 150 %: client area 1071 x 610" sh -c "printf '%s' \"\$1\" | grep -q 'Width: 1071' && printf '%s' \"\$1\" | grep -qE 'Height: 61[01]'" _ "$geometry"
+shot scaled
+check "at 150 %: heading on red" test "$(pixel scaled 18 18)" = FF0000
+check "at 150 %: question area light yellow" test "$(pixel scaled 30 540)" = FFFF80
+wmctrl -i -c "$window"
+wait "$pid" || true
+xrdb -remove
+
 rm -rf "$work"
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
