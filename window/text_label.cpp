@@ -1,7 +1,5 @@
 #include "text_label.h"
 
-#include "layout.h"
-
 #include <QEvent>
 #include <QPainter>
 
@@ -16,7 +14,6 @@ TextLabel::TextLabel(const QColor &background, Qt::Alignment alignment, QWidget 
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, background);
-    colours.setColor(QPalette::WindowText, layout::TextColour);
     setPalette(colours);
     setAutoFillBackground(true);
 }

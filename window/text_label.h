@@ -7,9 +7,9 @@
 
 namespace kavrelo {
 
-// An opaque, borderless label of fixed size whose text starts at the top
-// edge and is drawn whole: see FitText. The label's font is the requested
-// font; the fit may draw it smaller.
+// An opaque, borderless label of fixed size whose text, in black, starts at
+// the top edge and is drawn whole: see FitText. The label's font is the
+// requested font; the fit may draw it smaller.
 class TextLabel : public QLabel {
     Q_OBJECT
 

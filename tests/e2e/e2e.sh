@@ -2,24 +2,12 @@
 # Drives the real program as a person would, under Xvfb with openbox.
 # Usage: e2e.sh PROGRAM
 set -euo pipefail
+source "$(dirname "$0")/../check.sh"
 program=$(realpath "$1")
 here=$(dirname "$0")
 source "$here/xsession.sh"
 
 work=$(mktemp -d)
-failures=0
-passes=0
-check() { # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-        passes=$((passes + 1))
-    else
-        echo "FAIL: $what"
-        failures=$((failures + 1))
-    fi
-}
 
 # Until a condition holds, for at most ten seconds.
 eventually() {
@@ -102,6 +90,17 @@ check "Space changes the heading" eventually changed 409x89+8+8 "$heading"
 shot now
 check "a value is shown after Space" has_dark now 353x217+296+144
 
+# Minimized and restored, it shows the same question and still works.
+question=$(region now 697x265+8+104)$(region now 409x89+8+8)
+xdotool windowminimize --sync "$window" >/dev/null 2>&1 || true
+wmctrl -i -a "$window"
+same() { shot now && [ "$(region now 697x265+8+104)$(region now 409x89+8+8)" = "$question" ]; }
+check "restored after minimizing, the question is unchanged" eventually same
+heading=$(region now 409x89+8+8)
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+xdotool key space
+check "and Space still asks the next question" eventually changed 409x89+8+8 "$heading"
+
 wmctrl -i -c "$window"
 set +e
 timeout 10 tail --pid="$pid" -f /dev/null
@@ -125,5 +124,4 @@ wait "$pid" || true
 xrdb -remove
 
 rm -rf "$work"
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -2,20 +2,8 @@
 # Reads the hardening of a release binary off its ELF headers.
 # Usage: hardening.sh PROGRAM
 set -euo pipefail
+source "$(dirname "$0")/../check.sh"
 program=$1
-failures=0
-passes=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-        passes=$((passes + 1))
-    else
-        echo "FAIL: $what"
-        failures=$((failures + 1))
-    fi
-}
 header=$(readelf -h "$program")
 dynamic=$(readelf -d "$program")
 segments=$(readelf -lW "$program")
@@ -26,5 +14,4 @@ check "full RELRO: GNU_RELRO segment" grep -q GNU_RELRO <<<"$segments"
 check "full RELRO: immediate binding" grep -qE 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic"
 check "stack protector" grep -q __stack_chk_fail <<<"$symbols"
 check "fortified libc calls" grep -qE '__[a-z]+_chk' <<<"$symbols"
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -2,22 +2,10 @@
 # Installs a build into a scratch DESTDIR and builds its Debian package, and
 # checks both. Usage: install.sh BUILD_DIR
 set -euo pipefail
+source "$(dirname "$0")/../check.sh"
 build=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-passes=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-        passes=$((passes + 1))
-    else
-        echo "FAIL: $what"
-        failures=$((failures + 1))
-    fi
-}
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >/dev/null
 root="$work/root/usr"
@@ -46,5 +34,4 @@ done
 check "package section education" test "$(dpkg-deb -f "$deb" Section)" = education
 check "package holds the program" sh -c "dpkg-deb -c '$deb' | grep -q './usr/bin/kavrelo$'"
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish
