@@ -2,6 +2,7 @@
 #include "platform.h"
 
 #include <QApplication>
+
 #include <memory>
 
 int main(int argc, char *argv[])

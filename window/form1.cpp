@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,9 +34,8 @@ QColor Blend(const QColor &under, const QColor &over, qreal coverage)
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
     , drill_(*this, random_)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -145,8 +145,9 @@ void Form1::PlaceRadical()
 
     const QRectF value = QRectF(label1_->geometry()).translated(-label3_->pos());
     const int valueLeft = static_cast<int>(std::floor(value.left() * ratio));
-    const int glyphRight = RightmostInk(fit.mask, static_cast<int>(std::floor(value.top() * ratio)) - fit.ink.top(),
-                                        static_cast<int>(std::ceil(value.bottom() * ratio)) - fit.ink.top());
+    const int glyphRight =
+        RightmostInk(fit.mask, static_cast<int>(std::floor(value.top() * ratio)) - fit.ink.top(),
+                     static_cast<int>(std::ceil(value.bottom() * ratio)) - fit.ink.top());
     const int overlap = glyphRight < 0 ? 0 : fit.ink.left() + glyphRight - (valueLeft - 2);
     const int shift = overlap > 0 ? -std::min(overlap, fit.ink.left() - 1) : 0;
     label3_->SetShift({shift, 0});

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QRect>
 #include <QStringList>
+
 #include <cmath>
 
 // The window's layout and style: every position and size in twips, every
@@ -74,14 +75,14 @@ inline const QString BannerName = QStringLiteral("Kavrelo — 平方根の練習
 
 // The fixed-pitch face and its stand-ins of the same pitch, in order of preference.
 inline const QStringList FixedFamilies{
-    QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
-    QStringLiteral("IPAゴシック"),   QStringLiteral("TakaoGothic"), QStringLiteral("VL Gothic"),
+    QStringLiteral("ＭＳ ゴシック"),         QStringLiteral("MS Gothic"),   QStringLiteral("IPAGothic"),
+    QStringLiteral("IPAゴシック"),           QStringLiteral("TakaoGothic"), QStringLiteral("VL Gothic"),
     QStringLiteral("Noto Sans Mono CJK JP"),
 };
 // The proportional companion and its stand-ins.
 inline const QStringList ProportionalFamilies{
-    QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),  QStringLiteral("IPAPGothic"),
-    QStringLiteral("IPA Pゴシック"),   QStringLiteral("TakaoPGothic"), QStringLiteral("VL PGothic"),
+    QStringLiteral("ＭＳ Ｐゴシック"),  QStringLiteral("MS PGothic"),   QStringLiteral("IPAPGothic"),
+    QStringLiteral("IPA Pゴシック"),    QStringLiteral("TakaoPGothic"), QStringLiteral("VL PGothic"),
     QStringLiteral("Noto Sans CJK JP"),
 };
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+
 #include <cstdio>
 #include <cstdlib>
 

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -128,8 +129,8 @@ TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment,
         }
 
         // Too large: jump close to the size that fits, then step down.
-        const double scale = std::min(double(room.width()) / fit.ink.width(),
-                                      double(room.height()) / fit.ink.height());
+        const double scale =
+            std::min(double(room.width()) / fit.ink.width(), double(room.height()) / fit.ink.height());
         pixelSize = std::min(pixelSize - 1, static_cast<int>(std::floor(pixelSize * scale)) + 1);
     }
     return fit;

@@ -3,6 +3,7 @@
 #include "text_fit.h"
 
 #include <QLabel>
+
 #include <optional>
 
 namespace kavrelo {

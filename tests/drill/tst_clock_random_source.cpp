@@ -1,6 +1,7 @@
 #include "clock_random_source.h"
 
 #include <QTest>
+
 #include <array>
 #include <chrono>
 #include <cstdint>

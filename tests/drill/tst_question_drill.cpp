@@ -1,6 +1,7 @@
 #include "question_drill.h"
 
 #include <QTest>
+
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -18,7 +19,10 @@ struct Log {
 
 class RecordingView final : public DrillView {
 public:
-    explicit RecordingView(Log &log) : log_(log) { }
+    explicit RecordingView(Log &log)
+        : log_(log)
+    {
+    }
     void ShowHeading(const std::string &text) override { log_.entries.push_back("heading " + text); }
     void ShowValue(const std::string &text) override { log_.entries.push_back("value " + text); }
 
@@ -29,7 +33,10 @@ private:
 // Yields the scripted numbers in turn, then 0 forever.
 class ScriptedRandom final : public RandomSource {
 public:
-    explicit ScriptedRandom(Log &log) : log_(log) { }
+    explicit ScriptedRandom(Log &log)
+        : log_(log)
+    {
+    }
     void SeedFromClock() override { log_.entries.push_back("seed"); }
     double NextNumber() override
     {

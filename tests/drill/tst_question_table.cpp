@@ -1,6 +1,7 @@
 #include "question_table.h"
 
 #include <QTest>
+
 #include <map>
 #include <utility>
 

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QSet>
 #include <QTest>
+
 #include <vector>
 
 using namespace kavrelo;
@@ -160,8 +161,8 @@ void TestForm1::elements_data()
     const QColor yellow(0xFF, 0xFF, 0x80);
     const int centred = Qt::AlignHCenter;
     const int left = Qt::AlignLeft;
-    QTest::newRow("Label2") << "Label2" << QRect(8, 8, 409, 89) << red << "IPAGothic" << 96 << false << centred
-                            << "第0問";
+    QTest::newRow("Label2") << "Label2" << QRect(8, 8, 409, 89) << red << "IPAGothic" << 96 << false
+                            << centred << "第0問";
     QTest::newRow("Command1") << "Command1" << QRect(424, 8, 281, 89) << QColor() << "IPAGothic" << 80 << true
                               << centred << "出題";
     QTest::newRow("Label3") << "Label3" << QRect(8, 104, 697, 265) << yellow << "IPAGothic" << 267 << true
@@ -241,7 +242,8 @@ void TestForm1::drawingOrder()
     // The value is drawn over the radical's area, and the bar over it too.
     f.form.ShowValue("88");
     const QImage image = f.Grab();
-    QVERIFY(InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), QColor(0xFF, 0xFF, 0x80)).isValid());
+    QVERIFY(
+        InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), QColor(0xFF, 0xFF, 0x80)).isValid());
     const QRectF bar = f.Element<RadicalBar>("Line3")->Bar();
     QVERIFY(IsDark(image.pixel((bar.center() * image.devicePixelRatio()).toPoint())));
 }
@@ -253,7 +255,8 @@ void TestForm1::firstShown()
     QCOMPARE(f.Label("Label1")->text(), QString());
     QCOMPARE(f.form.Drill().QuestionNumber(), std::int16_t(0));
     const QImage image = f.Grab();
-    QVERIFY(!InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), QColor(0xFF, 0xFF, 0x80)).isValid());
+    QVERIFY(
+        !InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), QColor(0xFF, 0xFF, 0x80)).isValid());
 }
 
 void TestForm1::clickAndSpaceAskOneQuestionEach()
@@ -331,7 +334,8 @@ void TestForm1::radicalIsOneShapeOverTheValue()
         const std::vector<QRect> shapes = DarkShapes(image, area, value);
         QCOMPARE(shapes.size(), size_t(1));
         const QRect radical = shapes.front();
-        const QRect digits = InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), QColor(0xFF, 0xFF, 0x80));
+        const QRect digits =
+            InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), QColor(0xFF, 0xFF, 0x80));
         if (digits.isValid()) {
             QVERIFY2(radical.left() < digits.left() && radical.right() > digits.right(), shown);
         }
@@ -350,7 +354,8 @@ void TestForm1::textStaysInsideItsLabel_data()
 
     const QColor red(0xFF, 0x00, 0x00);
     const QColor yellow(0xFF, 0xFF, 0x80);
-    for (const char *heading : {"第0問", "第8問", "第10問", "第888問", "第9999問", "第10000問", "第32767問"}) {
+    for (const char *heading :
+         {"第0問", "第8問", "第10問", "第888問", "第9999問", "第10000問", "第32767問"}) {
         QTest::addRow("heading %s", heading) << "Label2" << QString::fromUtf8(heading) << red;
     }
     for (std::int16_t row = 1; row <= QuestionTable::RowCount; ++row) {
@@ -405,10 +410,12 @@ void TestForm1::buttonTextIsWhole()
     }
     QVERIFY(text.isValid());
     const qreal ratio = image.devicePixelRatio();
-    QVERIFY2(text.width() > 140 * ratio && text.height() > 60 * ratio, qPrintable(QString("%1x%2").arg(text.width()).arg(text.height())));
+    QVERIFY2(text.width() > 140 * ratio && text.height() > 60 * ratio,
+             qPrintable(QString("%1x%2").arg(text.width()).arg(text.height())));
     const int frame = qCeil(3 * ratio);
-    QVERIFY2(image.rect().adjusted(frame, frame, -frame, -frame).contains(text),
-             qPrintable(QString("%1,%2 %3x%4").arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())));
+    QVERIFY2(
+        image.rect().adjusted(frame, frame, -frame, -frame).contains(text),
+        qPrintable(QString("%1,%2 %3x%4").arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())));
 }
 
 void TestForm1::accessibleNames_data()

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QPainter>
 #include <QTest>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -122,8 +123,10 @@ void TestTextFit::fits()
 
     // One device pixel clear of every edge.
     const QRect room = QRect(QPoint(0, 0), (QSizeF(size) * dpr).toSize()).adjusted(1, 1, -1, -1);
-    QVERIFY2(room.contains(drawn), qPrintable(QString("%1,%2 %3x%4").arg(drawn.x()).arg(drawn.y())
-                                                  .arg(drawn.width()).arg(drawn.height())));
+    QVERIFY2(
+        room.contains(drawn),
+        qPrintable(
+            QString("%1,%2 %3x%4").arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
 
     if (shrinks) {
         QVERIFY(fit.font.pixelSize() < pixelSize);
@@ -142,7 +145,8 @@ void TestTextFit::fits()
             || fit.baseline.y() < metrics.ascent());
     if (centred) {
         const qreal middle = (drawn.left() + drawn.right() + 1) / 2.0 / dpr;
-        QVERIFY2(qAbs(middle - size.width() / 2.0) < size.width() / 20.0, qPrintable(QString::number(middle)));
+        QVERIFY2(qAbs(middle - size.width() / 2.0) < size.width() / 20.0,
+                 qPrintable(QString::number(middle)));
     }
 }
 

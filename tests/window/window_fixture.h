@@ -3,10 +3,10 @@
 #include "form1.h"
 
 #include <QImage>
-#include <QtMath>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QtMath>
 
 // A shown Form1 with its elements, and helpers for reading a grab of it.
 struct WindowFixture {
@@ -20,8 +20,7 @@ struct WindowFixture {
         }
     }
 
-    template<typename T = QWidget>
-    T *Element(const char *name) const
+    template <typename T = QWidget> T *Element(const char *name) const
     {
         T *element = form.findChild<T *>(QLatin1String(name));
         if (!element) {
