@@ -153,7 +153,7 @@ void Form1::PlaceRadical()
     label3_->SetShift({shift, 0});
 
     const qreal right = Line3Right / qreal(TwipsPerPixel);
-    if (IsDocumentFace(QFontInfo(label3_->font()).family())) {
+    if (IsDesignFace(QFontInfo(label3_->font()).family())) {
         const qreal thickness = Line3Thickness / qreal(TwipsPerPixel);
         const qreal y = Line3Y / qreal(TwipsPerPixel);
         line3_->SetBar(QRectF(QPointF(Line3Left / qreal(TwipsPerPixel), y - thickness / 2),

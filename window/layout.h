@@ -48,7 +48,7 @@ constexpr TwipRect Label1Rect{4440, 2160, 5295, 3255};
 constexpr TwipRect Label3Rect{120, 1560, 10455, 3975};
 constexpr TwipRect Label2Rect{120, 120, 6135, 1335};
 
-// The radical's bar as laid out for the document face: a horizontal line
+// The radical's bar as laid out for the design face: a horizontal line
 // from Line3Left to Line3Right centred on Line3Y, Line3Thickness thick.
 constexpr int Line3Left = 5520;
 constexpr int Line3Right = 9560;
@@ -86,8 +86,8 @@ inline const QStringList ProportionalFamilies{
     QStringLiteral("Noto Sans CJK JP"),
 };
 
-// The faces the bar's own coordinates were laid out for.
-inline bool IsDocumentFace(const QString &family)
+// The faces the layout was designed with, for which the bar keeps its own coordinates.
+inline bool IsDesignFace(const QString &family)
 {
     return family == QStringLiteral("ＭＳ ゴシック") || family == QStringLiteral("MS Gothic");
 }
