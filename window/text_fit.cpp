@@ -20,8 +20,9 @@ QImage Canvas(QSize deviceSize)
     return image;
 }
 
-// Draws at the device pixel offset + baseline * dpr, as a widget at a whole
-// device-pixel position draws, so that glyphs fall on the same device pixels.
+// Draws text with its baseline origin at device pixel offset + baseline * dpr:
+// scaled as on a screen of that ratio, and placed by whole device pixels so
+// that the picture does not depend on where it lands.
 void Draw(QImage &image, const QString &text, const QFont &font, QPointF baseline, qreal dpr, QPoint offset)
 {
     QPainter painter(&image);
