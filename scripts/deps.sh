@@ -30,5 +30,5 @@ KAVRELO_BUILD_PACKAGES=(
 KAVRELO_TEST_PACKAGES=(
     xvfb openbox xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick
     desktop-file-utils appstream dpkg-dev file binutils
-    dbus dbus-bin at-spi2-core python3 python3-pyatspi
+    dbus dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi
 )
