@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QSet>
 #include <QTest>
+#include <QtMath>
 
+#include <utility>
 #include <vector>
 
 using namespace kavrelo;
@@ -113,6 +115,7 @@ private slots:
     void onlyTheButtonTakesFocus();
     void counterLimitThroughTheWindow();
     void radicalIsOneShapeOverTheValue();
+    void barContinuesTheGlyphsTopStroke();
     void textStaysInsideItsLabel_data();
     void textStaysInsideItsLabel();
     void buttonTextIsWhole();
@@ -343,6 +346,47 @@ void TestForm1::radicalIsOneShapeOverTheValue()
         for (int y = value.top(); y <= value.bottom(); ++y) {
             QVERIFY2(!IsDark(image.pixel(value.left() - 1, y)), qPrintable(QString::number(y)));
         }
+    }
+}
+
+// Rows of the first dark run from the top of column x between rows top and
+// bottom, as (first, last); (-1, -1) when there is none.
+static std::pair<int, int> DarkRun(const QImage &image, int x, int top, int bottom)
+{
+    int first = top;
+    while (first <= bottom && !IsDark(image.pixel(x, first))) {
+        ++first;
+    }
+    if (first > bottom) {
+        return {-1, -1};
+    }
+    int last = first;
+    while (last + 1 <= bottom && IsDark(image.pixel(x, last + 1))) {
+        ++last;
+    }
+    return {first, last};
+}
+
+// No step where the bar takes over from the glyph: a column of the glyph's top
+// stroke just before the bar begins and a column of the bar alone are dark
+// over the same rows, and the bar runs on to the right end of the layout.
+void TestForm1::barContinuesTheGlyphsTopStroke()
+{
+    WindowFixture f;
+    f.form.ShowValue("88");
+    const QImage image = f.Grab();
+    const qreal ratio = image.devicePixelRatio();
+    const QRectF bar = f.Element<RadicalBar>("Line3")->Bar();
+    QVERIFY(qAbs(bar.right() - 9560 / 15.0) < 0.01);
+
+    const int top = InnerRect(image, f.Label("Label3")->geometry()).top();
+    const int bottom = OuterRect(image, f.Label("Label1")->geometry()).top() - 1;
+    const int barStart = qCeil(bar.left() * ratio);
+    const auto stroke = DarkRun(image, barStart - 2, top, bottom);
+    QVERIFY(stroke.first >= 0);
+    for (const int x : {barStart + qRound(40 * ratio), qFloor(bar.right() * ratio) - 2}) {
+        const auto run = DarkRun(image, x, top, bottom);
+        QCOMPARE(run, stroke);
     }
 }
 
