@@ -9,7 +9,7 @@ start_xsession
 "$program" &
 pid=$!
 window=$(wait_for_window Kavrelo)
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 xdotool key space
 sleep 1
 xwd -silent -frame -id "$(xwininfo -id "$window" -children | sed -n 's/^  Parent window id: \(0x[0-9a-f]*\).*/\1/p')" |

@@ -75,7 +75,7 @@ check "banner at the bottom right" test "$(pixel start 430 380)" != 80FF80
 check "banner ends at its own size" test "$(pixel start 427 374)" = 80FF80
 check "radical bar over the value" has_dark start 200x40+420+104
 
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 heading=$(region start 409x89+8+8)
 value=$(region start 353x217+296+144)
 
@@ -92,12 +92,12 @@ check "a value is shown after Space" has_dark now 353x217+296+144
 
 # Minimized and restored, it shows the same question and still works.
 question=$(region now 697x265+8+104)$(region now 409x89+8+8)
-xdotool windowminimize --sync "$window" >/dev/null 2>&1 || true
+timeout 5 xdotool windowminimize --sync "$window" >/dev/null 2>&1 || true
 wmctrl -i -a "$window"
 same() { shot now && [ "$(region now 697x265+8+104)$(region now 409x89+8+8)" = "$question" ]; }
 check "restored after minimizing, the question is unchanged" eventually same
 heading=$(region now 409x89+8+8)
-xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 xdotool key space
 check "and Space still asks the next question" eventually changed 409x89+8+8 "$heading"
 
