@@ -3,8 +3,6 @@
 
 #include <QApplication>
 
-#include <memory>
-
 int main(int argc, char *argv[])
 {
     if (!kavrelo::platform::DisplayAvailable()) {
