@@ -302,7 +302,7 @@ void TestForm1::heldSpaceAsksOnce()
 void TestForm1::onlyTheButtonTakesFocus()
 {
     WindowFixture f;
-    QApplication::setActiveWindow(&f.form);
+    f.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f.form));
     QCOMPARE(QApplication::focusWidget(), f.Button());
     for (QWidget *child : f.form.findChildren<QWidget *>()) {
