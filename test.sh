@@ -1,17 +1,43 @@
 #!/usr/bin/env bash
-# Installs what the tests need, builds, and runs the whole suite through CTest.
+# Installs what the tests need, builds, and runs the whole suite through CTest:
+# in a debug build, under AddressSanitizer and UndefinedBehaviorSanitizer
+# (leak detection on, every report fatal), and in the hardened release build.
+# Under CI=true compiler warnings are errors in every build.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
+source tests/processes.sh
 
 kavrelo_install "${KAVRELO_BUILD_PACKAGES[@]}" "${KAVRELO_TEST_PACKAGES[@]}"
 
-# The whole suite in a debug build, with AddressSanitizer and
-# UndefinedBehaviorSanitizer (leak detection on, every report fatal), and in the
-# hardened release build.
+# Everything the suite starts carries this tag; whatever of it still runs at
+# the end is a fault of the suite, reported and ended.
+KAVRELO_SUITE_TAG="suite-$$-$RANDOM"
+export KAVRELO_SUITE_TAG
+leftovers() {
+    local pids
+    pids=$(tagged_processes KAVRELO_SUITE_TAG "$KAVRELO_SUITE_TAG")
+    [ -n "$pids" ] || return 0
+    echo "left running by the suite:"
+    # shellcheck disable=SC2086
+    ps -o pid=,args= -p $pids | sed 's/^/  /'
+    end_tagged KAVRELO_SUITE_TAG "$KAVRELO_SUITE_TAG"
+    return 1
+}
+trap 'leftovers >/dev/null || true' EXIT
+
+configure=()
+if [ "${CI:-}" = true ]; then
+    configure=(-DKAVRELO_WARNINGS_AS_ERRORS=ON)
+fi
+
 for preset in dev asan release; do
     echo "== $preset"
-    cmake --preset "$preset" >/dev/null
+    cmake --preset "$preset" "${configure[@]}" >/dev/null
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+
+echo "== processes"
+leftovers
+echo "nothing left running"

@@ -8,6 +8,7 @@ here=$(dirname "$0")
 source "$here/xsession.sh"
 
 work=$(mktemp -d)
+trap 'rm -rf "$work"; stop_xsession' EXIT
 
 # Until a condition holds, for at most ten seconds.
 eventually() {
@@ -123,5 +124,4 @@ wmctrl -i -c "$window"
 wait "$pid" || true
 xrdb -remove
 
-rm -rf "$work"
 finish

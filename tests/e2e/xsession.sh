@@ -1,21 +1,40 @@
-# Sourced: start_xsession starts Xvfb on a free display with the openbox
-# window manager and exports DISPLAY; both end when the calling shell exits.
+# Sourced by the shell tests and scripts that run the program in a session of
+# their own.
+#
+# start_xsession: a private D-Bus session bus, Xvfb on a free display and the
+# openbox window manager; exports DISPLAY and DBUS_SESSION_BUS_ADDRESS.
+# Everything started from the sourcing shell on, the session included, carries
+# KAVRELO_TEST_TAG in its environment, and all of it is ended when that shell
+# exits, whether it passes, fails, is interrupted or is stopped by a time-out
+# (SIGTERM).
 # wait_for_window TITLE prints the id of the first window with that title.
 
+KAVRELO_TEST_TAG="$(basename "$0" .sh)-$$-$RANDOM"
+export KAVRELO_TEST_TAG
+
+source "$(dirname "${BASH_SOURCE[0]}")/../processes.sh"
+
+stop_xsession() {
+    end_tagged KAVRELO_TEST_TAG "$KAVRELO_TEST_TAG"
+    wait 2>/dev/null || true
+}
+trap stop_xsession EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 start_xsession() {
-    local fifo dir
+    local dir number
     dir=$(mktemp -d)
-    fifo="$dir/display"
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    XSESSION_XVFB=$!
-    read -r -t 20 number <"$fifo" || { echo "Xvfb did not start" >&2; return 1; }
+    mkfifo "$dir/display" "$dir/bus"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$dir/bus" >/dev/null 2>&1 &
+    read -r -t 20 DBUS_SESSION_BUS_ADDRESS <"$dir/bus" || { echo "dbus-daemon did not start" >&2; return 1; }
+    export DBUS_SESSION_BUS_ADDRESS
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+    read -r -t 20 number <"$dir/display" || { echo "Xvfb did not start" >&2; return 1; }
     rm -rf "$dir"
     export DISPLAY=":$number"
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
     openbox --sm-disable >/dev/null 2>&1 &
-    XSESSION_WM=$!
-    trap stop_xsession EXIT
     # openbox is ready once it owns the window manager selection.
     local i
     for i in $(seq 100); do
@@ -24,11 +43,6 @@ start_xsession() {
     done
     echo "openbox did not start" >&2
     return 1
-}
-
-stop_xsession() {
-    kill "${XSESSION_WM:-}" "${XSESSION_XVFB:-}" 2>/dev/null || true
-    wait 2>/dev/null || true
 }
 
 wait_for_window() {
