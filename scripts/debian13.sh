@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Runs a command in a fresh clone of this repository's HEAD inside a new
+# Debian 13 (trixie) root, as a new user would on a fresh machine: no session
+# bus and a minimal environment. Needs root (or sudo) on a Debian host.
+#
+# Usage: scripts/debian13.sh [COMMAND...]      (default: ./test.sh)
+#
+# A pristine base made by debootstrap is kept in /var/cache/kavrelo and
+# copied for each run, and downloaded packages are kept beside it, so only
+# the first run downloads everything. KAVRELO_DEBIAN_MIRROR overrides the
+# mirror, which is otherwise taken from the host's own apt sources.
+# Everything mounted is unmounted, and every process left in the root is
+# ended, when the script ends, whether the command passed or not.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+source "$repo/scripts/deps.sh"
+
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo --preserve-env=CI,KAVRELO_DEBIAN_MIRROR "$0" "$@"
+fi
+[ $# -gt 0 ] || set -- ./test.sh
+
+suite=trixie
+cache=/var/cache/kavrelo
+base="$cache/$suite-base"
+archives="$cache/$suite-apt"
+
+kavrelo_install debootstrap git ca-certificates
+
+# The first Debian archive named in the host's apt sources, one-line or deb822.
+host_mirror() {
+    local codename
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    {
+        cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+            awk -v c="$codename" '$1 == "deb" { for (i = 2; i < NF; i++) if ($i !~ /^\[/ && $(i+1) == c) { print $i; exit } }'
+        cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+            awk -v c="$codename" '
+                /^[ \t]*$/ { if (uri != "" && suites ~ ("(^| )" c "( |$)")) { print uri; exit } uri = ""; suites = "" }
+                tolower($1) == "uris:" { uri = $2 }
+                tolower($1) == "suites:" { $1 = ""; suites = $0 " " }
+                END { if (uri != "" && suites ~ ("(^| )" c "( |$)")) print uri }'
+    } | head -n 1
+}
+mirror=${KAVRELO_DEBIAN_MIRROR:-$(host_mirror)}
+[ -n "$mirror" ] || { echo "debian13.sh: no Debian mirror in the host's apt sources; set KAVRELO_DEBIAN_MIRROR" >&2; exit 1; }
+
+mkdir -p "$cache" "$archives/partial"
+exec 9>"$cache/$suite.lock"
+flock 9
+
+if [ ! -x "$base/usr/bin/apt-get" ]; then
+    echo "== making a Debian 13 base from $mirror"
+    rm -rf --one-file-system "$base.new"
+    debootstrap --variant=minbase "$suite" "$base.new" "$mirror" >"$cache/$suite-debootstrap.log" 2>&1 || {
+        tail -n 20 "$cache/$suite-debootstrap.log" >&2
+        exit 1
+    }
+    rm -rf --one-file-system "$base"
+    mv "$base.new" "$base"
+fi
+
+root=$(mktemp -d /var/tmp/kavrelo-$suite.XXXXXX)
+mounts=()
+
+# Ends every process whose root is the new root, then unmounts, then removes it.
+cleanup() {
+    local status=$? pid i
+    set +e
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+        local left=()
+        for pid in /proc/[0-9]*; do
+            [ "$(readlink "$pid/root" 2>/dev/null)" = "$root" ] && left+=("${pid#/proc/}")
+        done
+        [ ${#left[@]} -eq 0 ] && break
+        kill $([ "$i" -gt 5 ] && echo -KILL) "${left[@]}" 2>/dev/null
+        sleep 0.5
+    done
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+        umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}"
+    done
+    if findmnt -rn -o TARGET | grep -q "^$root"; then
+        echo "debian13.sh: $root is still mounted; not removing it" >&2
+        exit 1
+    fi
+    rm -rf --one-file-system "$root"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+mount_in() { # mount_in TARGET MOUNT-ARGUMENTS...
+    local target="$root$1"
+    shift
+    mkdir -p "$target"
+    mount "$@" "$target"
+    mounts+=("$target")
+}
+
+cp -a "$base/." "$root/"
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+printf 'deb %s %s main\n' "$mirror" "$suite" >"$root/etc/apt/sources.list"
+mount_in /proc -t proc proc
+mount_in /sys --bind /sys
+mount_in /dev --bind /dev
+mount_in /dev/pts --bind /dev/pts
+mount_in /dev/shm -t tmpfs -o mode=1777,nosuid,nodev tmpfs
+mount_in /var/cache/apt/archives --bind "$archives"
+
+git clone -q "$repo" "$root/root/kavrelo"
+echo "== in Debian 13 ($suite) at $(git -C "$repo" rev-parse --short HEAD): $*"
+chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM="${TERM:-dumb}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${CI:+CI=$CI} \
+    /bin/bash -c 'cd /root/kavrelo && exec "$@"' _ "$@"
