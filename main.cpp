@@ -1,7 +1,10 @@
+#include "fonts.h"
 #include "form1.h"
 #include "platform.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +17,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Kavrelo"));
     // Desktops find the icon and name through the installed desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(KAVRELO_APP_ID));
+
+    if (const QString missing = kavrelo::fonts::MissingJapaneseFontMessage(); !missing.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(missing));
+    }
 
     kavrelo::Form1 form1;
     form1.show();

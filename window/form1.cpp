@@ -1,7 +1,9 @@
 #include "form1.h"
 
+#include "fonts.h"
 #include "layout.h"
 #include "radical_bar.h"
+#include "text_button.h"
 #include "text_label.h"
 
 #include <QFontInfo>
@@ -51,12 +53,12 @@ Form1::Form1(QWidget *parent)
     label2_ = new TextLabel(HeadingColour, Qt::AlignHCenter, this);
     label2_->setObjectName(QStringLiteral("Label2"));
     label2_->setGeometry(ToPixels(Label2Rect));
-    label2_->setFont(MakeFont(FixedFamilies, HeadingPoints, false));
+    label2_->setFont(fonts::MakeFont(FixedFamilies, fonts::Pitch::Fixed, HeadingPoints, false));
 
     label3_ = new TextLabel(QuestionAreaColour, Qt::AlignLeft, this);
     label3_->setObjectName(QStringLiteral("Label3"));
     label3_->setGeometry(ToPixels(Label3Rect));
-    label3_->setFont(MakeFont(FixedFamilies, RadicalPoints, true));
+    label3_->setFont(fonts::MakeFont(FixedFamilies, fonts::Pitch::Fixed, RadicalPoints, true));
     label3_->setText(RadicalText);
     label3_->setAccessibleName(RadicalName);
 
@@ -66,7 +68,7 @@ Form1::Form1(QWidget *parent)
     label1_ = new TextLabel(QuestionAreaColour, Qt::AlignHCenter, this);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setGeometry(ToPixels(Label1Rect));
-    label1_->setFont(MakeFont(ProportionalFamilies, ValuePoints, false));
+    label1_->setFont(fonts::MakeFont(ProportionalFamilies, fonts::Pitch::Proportional, ValuePoints, false));
 
     image1_ = new QLabel(this);
     image1_->setObjectName(QStringLiteral("Image1"));
@@ -75,10 +77,10 @@ Form1::Form1(QWidget *parent)
     image1_->setAccessibleName(BannerName);
     image1_->setGeometry(QRect(ToPixels(Image1Rect).topLeft(), banner.deviceIndependentSize().toSize()));
 
-    command1_ = new QPushButton(ButtonText, this);
+    command1_ = new TextButton(ButtonText, this);
     command1_->setObjectName(QStringLiteral("Command1"));
     command1_->setGeometry(ToPixels(Command1Rect));
-    command1_->setFont(MakeFont(FixedFamilies, ButtonPoints, true));
+    command1_->setFont(fonts::MakeFont(FixedFamilies, fonts::Pitch::Fixed, ButtonPoints, true));
     command1_->setFocusPolicy(Qt::StrongFocus);
     command1_->setAutoDefault(false);
     setFocusProxy(command1_);
@@ -130,10 +132,12 @@ void Form1::Load()
     drill_.Start();
 }
 
-// Glyph and bar make one radical: the glyph stays clear of Label1, which
-// would hide part of it; the bar starts inside the glyph's top stroke, matches
-// its thickness and edges, and runs on to the right end of the layout. The
-// glyph moves by whole device pixels, so its mask stays the same picture.
+// Glyph and bar make one radical. The glyph moves by whole device pixels, so
+// its mask stays the same picture: up as far as needed (and it can) for its
+// top stroke to clear Label1, which is drawn over the bar and would cut it;
+// then left until its diagonal clears Label1, which would hide part of it. The
+// bar starts inside the glyph's top stroke, matches its thickness and edges,
+// and runs on to the right end of the layout, wholly above Label1.
 void Form1::PlaceRadical()
 {
     const qreal ratio = devicePixelRatioF();
@@ -143,31 +147,52 @@ void Form1::PlaceRadical()
         return;
     }
 
-    const QRectF value = QRectF(label1_->geometry()).translated(-label3_->pos());
-    const int valueLeft = static_cast<int>(std::floor(value.left() * ratio));
-    const int glyphRight =
-        RightmostInk(fit.mask, static_cast<int>(std::floor(value.top() * ratio)) - fit.ink.top(),
-                     static_cast<int>(std::ceil(value.bottom() * ratio)) - fit.ink.top());
-    const int overlap = glyphRight < 0 ? 0 : fit.ink.left() + glyphRight - (valueLeft - 2);
-    const int shift = overlap > 0 ? -std::min(overlap, fit.ink.left() - 1) : 0;
-    label3_->SetShift({shift, 0});
-
     const qreal right = Line3Right / qreal(TwipsPerPixel);
     if (IsDesignFace(QFontInfo(label3_->font()).family())) {
+        PlaceGlyphLeftOfValue(fit, 0);
         const qreal thickness = Line3Thickness / qreal(TwipsPerPixel);
         const qreal y = Line3Y / qreal(TwipsPerPixel);
         line3_->SetBar(QRectF(QPointF(Line3Left / qreal(TwipsPerPixel), y - thickness / 2),
                               QPointF(right, y + thickness / 2)));
         return;
     }
+
+    // Device rows from the top of Label3.
     const StrokeEnd stroke = TopStrokeEnd(fit.mask);
-    QList<QColor> rows;
-    for (const qreal coverage : stroke.rowOpacity) {
-        rows.append(Blend(QuestionAreaColour, TextColour, coverage));
+    const int valueTop = static_cast<int>(std::floor((label1_->y() - label3_->y()) * ratio));
+    const int strokeBottom = fit.ink.top() + static_cast<int>(std::lround(stroke.rect.bottom() * ratio));
+    const int up = std::clamp(strokeBottom - valueTop, 0, std::max(fit.ink.top() - 1, 0));
+    const int shiftLeft = PlaceGlyphLeftOfValue(fit, -up);
+
+    // The stroke's rows that stay above Label1, and their edge colours.
+    const int rows =
+        std::min(int(stroke.rowOpacity.size()),
+                 valueTop - (fit.ink.top() - up) - static_cast<int>(std::lround(stroke.rect.top() * ratio)));
+    QList<QColor> colours;
+    for (int i = 0; i < rows; ++i) {
+        colours.append(Blend(QuestionAreaColour, TextColour, stroke.rowOpacity[i]));
     }
     const QRectF end =
-        stroke.rect.translated(label3_->pos() + QPointF(fit.ink.left() + shift, fit.ink.top()) / ratio);
-    line3_->SetBar(QRectF(end.topLeft(), QPointF(right, end.bottom())), rows);
+        QRectF(stroke.rect.topLeft(), QSizeF(stroke.rect.width(), rows / ratio))
+            .translated(label3_->pos() + QPointF(fit.ink.left() + shiftLeft, fit.ink.top() - up) / ratio);
+    line3_->SetBar(QRectF(end.topLeft(), QPointF(right, end.bottom())), colours);
+}
+
+// Moves the glyph up by the given device pixels (as a negative dy) and left by
+// the fewest whole device pixels that keep its ink in Label1's rows clear of
+// Label1; returns the horizontal shift (zero or negative).
+int Form1::PlaceGlyphLeftOfValue(const TextFit &fit, int dy)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QRectF value = QRectF(label1_->geometry()).translated(-label3_->pos());
+    const int valueLeft = static_cast<int>(std::floor(value.left() * ratio));
+    const int top = fit.ink.top() + dy;
+    const int glyphRight = RightmostInk(fit.mask, static_cast<int>(std::floor(value.top() * ratio)) - top,
+                                        static_cast<int>(std::ceil(value.bottom() * ratio)) - top);
+    const int overlap = glyphRight < 0 ? 0 : fit.ink.left() + glyphRight - (valueLeft - 2);
+    const int dx = overlap > 0 ? -std::min(overlap, fit.ink.left() - 1) : 0;
+    label3_->SetShift({dx, dy});
+    return dx;
 }
 
 } // namespace kavrelo

@@ -6,12 +6,13 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 
 namespace kavrelo {
 
 class RadicalBar;
+class TextButton;
 class TextLabel;
+struct TextFit;
 
 // The program's only window. It owns the drill, shows what the drill writes,
 // and turns its two events into the drill's two operations: Load (once,
@@ -35,6 +36,7 @@ protected:
 private:
     void Load();
     void PlaceRadical();
+    int PlaceGlyphLeftOfValue(const TextFit &fit, int dy);
     void DescribeQuestion();
 
     ClockRandomSource random_;
@@ -46,7 +48,7 @@ private:
     RadicalBar *line3_;
     TextLabel *label1_;
     QLabel *image1_;
-    QPushButton *command1_;
+    TextButton *command1_;
 };
 
 } // namespace kavrelo

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
-#include <QFontDatabase>
 #include <QRect>
 #include <QStringList>
 
@@ -73,47 +71,24 @@ inline const QString RadicalText = QStringLiteral(" \u221A  ");
 inline const QString RadicalName = QStringLiteral("ルート");
 inline const QString BannerName = QStringLiteral("Kavrelo — 平方根の練習ドリル");
 
-// The fixed-pitch face and its stand-ins of the same pitch, in order of preference.
+// The fixed-pitch face and its stand-ins, in order of preference: Japanese
+// gothics of the same pitch, then IPAex, whose Latin letters are proportional.
 inline const QStringList FixedFamilies{
     QStringLiteral("ＭＳ ゴシック"),         QStringLiteral("MS Gothic"),   QStringLiteral("IPAGothic"),
     QStringLiteral("IPAゴシック"),           QStringLiteral("TakaoGothic"), QStringLiteral("VL Gothic"),
-    QStringLiteral("Noto Sans Mono CJK JP"),
+    QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAexGothic"), QStringLiteral("IPAexゴシック"),
 };
 // The proportional companion and its stand-ins.
 inline const QStringList ProportionalFamilies{
     QStringLiteral("ＭＳ Ｐゴシック"),  QStringLiteral("MS PGothic"),   QStringLiteral("IPAPGothic"),
     QStringLiteral("IPA Pゴシック"),    QStringLiteral("TakaoPGothic"), QStringLiteral("VL PGothic"),
-    QStringLiteral("Noto Sans CJK JP"),
+    QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAexGothic"),  QStringLiteral("IPAexゴシック"),
 };
 
 // The faces the layout was designed with, for which the bar keeps its own coordinates.
 inline bool IsDesignFace(const QString &family)
 {
     return family == QStringLiteral("ＭＳ ゴシック") || family == QStringLiteral("MS Gothic");
-}
-
-// The installed ones of families, in their order; all of them when none is
-// installed. Asking only for installed faces spares a fallback search for
-// each missing one whenever a font is resolved.
-inline QStringList InstalledFamilies(const QStringList &families)
-{
-    static const QStringList all = QFontDatabase::families();
-    QStringList installed;
-    for (const QString &family : families) {
-        if (all.contains(family)) {
-            installed.append(family);
-        }
-    }
-    return installed.isEmpty() ? families : installed;
-}
-
-inline QFont MakeFont(const QStringList &families, double points, bool bold)
-{
-    QFont font;
-    font.setFamilies(InstalledFamilies(families));
-    font.setPixelSize(PointsToPixels(points));
-    font.setBold(bold);
-    return font;
 }
 
 } // namespace kavrelo::layout

@@ -122,8 +122,18 @@ TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment,
 
         int dx = 0;
         int dy = 0;
-        if (Shift(fit.ink.left(), fit.ink.right(), room.left(), room.right(), dx)
-            && Shift(fit.ink.top(), fit.ink.bottom(), room.top(), room.bottom(), dy)) {
+        if (alignment & Qt::AlignVCenter) {
+            if (fit.ink.width() <= room.width() && fit.ink.height() <= room.height()) {
+                dx = static_cast<int>(
+                    std::floor((room.left() + room.right() - fit.ink.left() - fit.ink.right()) / 2.0));
+                dy = static_cast<int>(
+                    std::floor((room.top() + room.bottom() - fit.ink.top() - fit.ink.bottom()) / 2.0));
+                fit.baseline += QPointF(dx, dy) / dpr;
+                fit.ink.translate(dx, dy);
+                return fit;
+            }
+        } else if (Shift(fit.ink.left(), fit.ink.right(), room.left(), room.right(), dx)
+                   && Shift(fit.ink.top(), fit.ink.bottom(), room.top(), room.bottom(), dy)) {
             fit.baseline += QPointF(dx, dy) / dpr;
             fit.ink.translate(dx, dy);
             return fit;

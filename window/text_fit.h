@@ -30,8 +30,9 @@ struct TextFit {
 // Places text in a label of the given logical size, top-aligned and aligned
 // horizontally as asked (AlignLeft or AlignHCenter), then moves it by the
 // fewest whole device pixels that keep its ink one device pixel clear of every
-// edge. Where the ink cannot fit at the font's pixel size, the largest smaller
-// size that fits is used.
+// edge. With AlignVCenter the ink itself is centred instead, both ways, to
+// the nearest device pixel. Where the ink cannot fit at the font's pixel size,
+// the largest smaller size that fits is used.
 TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment, QSize size, qreal dpr);
 
 // The right-hand end of the top stroke of a glyph drawn alone in an image

@@ -1,3 +1,4 @@
+#include "fonts.h"
 #include "layout.h"
 #include "question_table.h"
 #include "radical_bar.h"
@@ -17,6 +18,34 @@
 using namespace kavrelo;
 
 namespace {
+
+// The faces the window should resolve with the set of faces installed for
+// this run (KAVRELO_TEST_FACES); both empty where no face covers Japanese.
+struct Faces {
+    QString fixed;
+    QString proportional;
+};
+
+Faces ExpectedFaces()
+{
+    const QString set = qEnvironmentVariable("KAVRELO_TEST_FACES");
+    if (set == "takao") {
+        return {"TakaoGothic", "TakaoPGothic"};
+    }
+    if (set == "vl") {
+        return {"VL Gothic", "VL PGothic"};
+    }
+    if (set == "noto") {
+        return {"Noto Sans Mono CJK JP", "Noto Sans CJK JP"};
+    }
+    if (set == "ipaex") {
+        return {"IPAexGothic", "IPAexGothic"};
+    }
+    if (set == "none") {
+        return {};
+    }
+    return {"IPAGothic", "IPAPGothic"};
+}
 
 QSet<QString> TableValues()
 {
@@ -106,6 +135,7 @@ class TestForm1 : public QObject {
 
 private slots:
     void window();
+    void japaneseFaces();
     void elements_data();
     void elements();
     void drawingOrder();
@@ -119,6 +149,7 @@ private slots:
     void textStaysInsideItsLabel_data();
     void textStaysInsideItsLabel();
     void buttonTextIsWhole();
+    void buttonTextIsCentredOnItsInk();
     void accessibleNames_data();
     void accessibleNames();
     void pressIsAnnounced();
@@ -149,6 +180,29 @@ void TestForm1::window()
     QCOMPARE(QColor(image.pixel(image.width() - 3, qRound(120 * ratio))), QColor(0x80, 0xFF, 0x80));
 }
 
+// Where none of the listed faces is installed, any installed face that covers
+// Japanese serves, a fixed-pitch one first for the fixed-pitch elements; with
+// none at all the user is told what to install.
+void TestForm1::japaneseFaces()
+{
+    const Faces faces = ExpectedFaces();
+    const QStringList fixed = fonts::ChooseFamilies({QStringLiteral("No Such Face")}, fonts::Pitch::Fixed);
+    const QStringList proportional =
+        fonts::ChooseFamilies({QStringLiteral("No Such Face")}, fonts::Pitch::Proportional);
+    const QString message = fonts::MissingJapaneseFontMessage();
+    if (faces.fixed.isEmpty()) {
+        QVERIFY(fixed.isEmpty());
+        QVERIFY(proportional.isEmpty());
+        QVERIFY(message.contains(QStringLiteral("no Japanese font")));
+        QVERIFY(message.contains(QStringLiteral("fonts-ipafont-gothic")));
+        QVERIFY(!message.contains(QLatin1Char('\n')));
+        return;
+    }
+    QCOMPARE(fixed.value(0), faces.fixed);
+    QVERIFY(proportional.contains(faces.proportional));
+    QVERIFY(message.isEmpty());
+}
+
 void TestForm1::elements_data()
 {
     QTest::addColumn<QString>("name");
@@ -164,14 +218,15 @@ void TestForm1::elements_data()
     const QColor yellow(0xFF, 0xFF, 0x80);
     const int centred = Qt::AlignHCenter;
     const int left = Qt::AlignLeft;
-    QTest::newRow("Label2") << "Label2" << QRect(8, 8, 409, 89) << red << "IPAGothic" << 96 << false
+    const Faces faces = ExpectedFaces();
+    QTest::newRow("Label2") << "Label2" << QRect(8, 8, 409, 89) << red << faces.fixed << 96 << false
                             << centred << "第0問";
-    QTest::newRow("Command1") << "Command1" << QRect(424, 8, 281, 89) << QColor() << "IPAGothic" << 80 << true
+    QTest::newRow("Command1") << "Command1" << QRect(424, 8, 281, 89) << QColor() << faces.fixed << 80 << true
                               << centred << "出題";
-    QTest::newRow("Label3") << "Label3" << QRect(8, 104, 697, 265) << yellow << "IPAGothic" << 267 << true
+    QTest::newRow("Label3") << "Label3" << QRect(8, 104, 697, 265) << yellow << faces.fixed << 267 << true
                             << left << " √  ";
-    QTest::newRow("Label1") << "Label1" << QRect(296, 144, 353, 217) << yellow << "IPAPGothic" << 240 << false
-                            << centred << "";
+    QTest::newRow("Label1") << "Label1" << QRect(296, 144, 353, 217) << yellow << faces.proportional << 240
+                            << false << centred << "";
     QTest::newRow("Image1") << "Image1" << QRect(427, 376, 277, 26) << QColor() << QString() << 0 << false
                             << 0 << "";
 }
@@ -191,7 +246,7 @@ void TestForm1::elements()
     QWidget *element = f.Element(qPrintable(name));
     QCOMPARE(element->geometry(), geometry);
 
-    if (auto *label = qobject_cast<QLabel *>(element); label && !family.isEmpty()) {
+    if (auto *label = qobject_cast<QLabel *>(element); label && name != "Image1") {
         QCOMPARE(label->text(), text);
         QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
         QVERIFY(label->alignment() & Qt::AlignTop);
@@ -367,9 +422,10 @@ static std::pair<int, int> DarkRun(const QImage &image, int x, int top, int bott
     return {first, last};
 }
 
-// No step where the bar takes over from the glyph: a column of the glyph's top
-// stroke just before the bar begins and a column of the bar alone are dark
-// over the same rows, and the bar runs on to the right end of the layout.
+// No step where the bar takes over from the glyph, nor anywhere along the bar:
+// every column of the bar is dark over the same rows, as thick as the glyph's
+// top stroke just before the bar begins and level with its top, and the bar
+// runs on to the right end of the layout.
 void TestForm1::barContinuesTheGlyphsTopStroke()
 {
     WindowFixture f;
@@ -380,13 +436,25 @@ void TestForm1::barContinuesTheGlyphsTopStroke()
     QVERIFY(qAbs(bar.right() - 9560 / 15.0) < 0.01);
 
     const int top = InnerRect(image, f.Label("Label3")->geometry()).top();
-    const int bottom = OuterRect(image, f.Label("Label1")->geometry()).top() - 1;
+    const int bottom = InnerRect(image, f.Label("Label3")->geometry()).bottom();
     const int barStart = qCeil(bar.left() * ratio);
-    const auto stroke = DarkRun(image, barStart - 2, top, bottom);
-    QVERIFY(stroke.first >= 0);
-    for (const int x : {barStart + qRound(40 * ratio), qFloor(bar.right() * ratio) - 2}) {
+    const auto glyph = DarkRun(image, barStart - 2, top, bottom);
+    const auto start = DarkRun(image, barStart, top, bottom);
+    QVERIFY(start.first >= 0);
+    QCOMPARE(glyph.first, start.first);
+    QVERIFY2(glyph.second >= start.second, qPrintable(QStringLiteral("bar rows %1-%2, glyph %3-%4")
+                                                          .arg(start.first)
+                                                          .arg(start.second)
+                                                          .arg(glyph.first)
+                                                          .arg(glyph.second)));
+    for (int x = barStart; x <= qFloor(bar.right() * ratio) - 2; ++x) {
         const auto run = DarkRun(image, x, top, bottom);
-        QCOMPARE(run, stroke);
+        QVERIFY2(run == start, qPrintable(QStringLiteral("column %1: rows %2-%3, bar starts %4-%5")
+                                              .arg(x)
+                                              .arg(run.first)
+                                              .arg(run.second)
+                                              .arg(start.first)
+                                              .arg(start.second)));
     }
 }
 
@@ -430,10 +498,11 @@ void TestForm1::textStaysInsideItsLabel()
 
     const QRect ink = InkBox(image, whole, background);
     QVERIFY(ink.isValid());
-    // One line, and for the heading at least four fifths of the requested size.
+    // One line, and for a heading of up to four digits in a Japanese face at
+    // least four fifths of the requested size.
     const qreal pixelSize = element->font().pixelSize() * image.devicePixelRatio();
     QVERIFY2(ink.height() < pixelSize * 1.2, qPrintable(QString::number(ink.height())));
-    if (label == "Label2") {
+    if (label == "Label2" && text.size() <= 6 && !ExpectedFaces().fixed.isEmpty()) {
         QVERIFY2(ink.height() > pixelSize * 0.8, qPrintable(QString::number(ink.height())));
     }
     // As near the top as it fits.
@@ -454,12 +523,46 @@ void TestForm1::buttonTextIsWhole()
     }
     QVERIFY(text.isValid());
     const qreal ratio = image.devicePixelRatio();
-    QVERIFY2(text.width() > 140 * ratio && text.height() > 60 * ratio,
-             qPrintable(QString("%1x%2").arg(text.width()).arg(text.height())));
+    if (!ExpectedFaces().fixed.isEmpty()) {
+        QVERIFY2(text.width() > 140 * ratio && text.height() > 60 * ratio,
+                 qPrintable(QString("%1x%2").arg(text.width()).arg(text.height())));
+    }
     const int frame = qCeil(3 * ratio);
     QVERIFY2(
         image.rect().adjusted(frame, frame, -frame, -frame).contains(text),
         qPrintable(QString("%1,%2 %3x%4").arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())));
+}
+
+// The text's ink sits in the middle of the button, whatever the face's
+// ascent and line height.
+void TestForm1::buttonTextIsCentredOnItsInk()
+{
+    WindowFixture f;
+    const QImage image = f.Button()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int frame = qCeil(4 * image.devicePixelRatio());
+    const QRect inside = image.rect().adjusted(frame, frame, -frame, -frame);
+    QRect ink;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                ink = ink.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    QVERIFY(ink.isValid());
+    const QString where = QStringLiteral("ink %1,%2 %3x%4 in %5x%6")
+                              .arg(ink.x())
+                              .arg(ink.y())
+                              .arg(ink.width())
+                              .arg(ink.height())
+                              .arg(image.width())
+                              .arg(image.height());
+    // Within a logical pixel of the middle: ink edges are faint and the
+    // button may end inside a device pixel.
+    const qreal ratio = image.devicePixelRatio();
+    const QSizeF size = QSizeF(f.Button()->size()) * ratio;
+    QVERIFY2(qAbs((ink.left() + ink.right() + 1) - size.width()) <= 2 * ratio, qPrintable(where));
+    QVERIFY2(qAbs((ink.top() + ink.bottom() + 1) - size.height()) <= 2 * ratio, qPrintable(where));
 }
 
 void TestForm1::accessibleNames_data()

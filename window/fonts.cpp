@@ -1,0 +1,85 @@
+#include "fonts.h"
+
+#include "layout.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+
+#include <algorithm>
+
+namespace kavrelo::fonts {
+
+namespace {
+
+// Faces made for Chinese or Korean, whose kanji take other shapes.
+bool IsForOtherLanguage(const QString &family)
+{
+    static const QStringList regions{QStringLiteral(" SC"), QStringLiteral(" TC"), QStringLiteral(" HK"),
+                                     QStringLiteral(" KR")};
+    return std::any_of(regions.begin(), regions.end(),
+                       [&family](const QString &region) { return family.endsWith(region); });
+}
+
+bool IsGothic(const QString &family)
+{
+    static const QStringList serif{QStringLiteral("Serif"), QStringLiteral("Mincho"), QStringLiteral("明朝")};
+    return std::none_of(serif.begin(), serif.end(), [&family](const QString &word) {
+        return family.contains(word, Qt::CaseInsensitive);
+    });
+}
+
+// Latin letters and digits of one width, half that of a kanji.
+bool IsFixedPitch(const QString &family)
+{
+    QFont font(family);
+    font.setPixelSize(100);
+    const QFontMetricsF metrics(font);
+    const qreal half = metrics.horizontalAdvance(QChar(0x554F)) / 2; // 問
+    return std::all_of(std::begin(u"0iW"), std::end(u"0iW") - 1,
+                       [&](char16_t c) { return qAbs(metrics.horizontalAdvance(QChar(c)) - half) < 1; });
+}
+
+} // namespace
+
+QStringList ChooseFamilies(const QStringList &preferred, Pitch pitch)
+{
+    static const QStringList installed = QFontDatabase::families();
+    QStringList chosen;
+    for (const QString &family : preferred) {
+        if (installed.contains(family)) {
+            chosen.append(family);
+        }
+    }
+    if (!chosen.isEmpty()) {
+        return chosen;
+    }
+
+    QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    const auto rank = [pitch](const QString &family) {
+        return (IsForOtherLanguage(family) ? 4 : 0) + (IsGothic(family) ? 0 : 2)
+               + (pitch == Pitch::Fixed && !IsFixedPitch(family) ? 1 : 0);
+    };
+    std::stable_sort(japanese.begin(), japanese.end(),
+                     [&rank](const QString &a, const QString &b) { return rank(a) < rank(b); });
+    return japanese;
+}
+
+QFont MakeFont(const QStringList &families, Pitch pitch, double points, bool bold)
+{
+    QFont font;
+    font.setFamilies(ChooseFamilies(families, pitch));
+    font.setPixelSize(layout::PointsToPixels(points));
+    font.setBold(bold);
+    return font;
+}
+
+QString MissingJapaneseFontMessage()
+{
+    if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
+        return {};
+    }
+    return QStringLiteral(
+        "kavrelo: no Japanese font found; install fonts-ipafont-gothic (or fonts-noto-cjk)");
+}
+
+} // namespace kavrelo::fonts
