@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Kavrelo developers
+// SPDX-License-Identifier: MIT
+
 #include "fonts.h"
 #include "form1.h"
 #include "platform.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds a release build and opens the window.
 set -euo pipefail
 cd "$(dirname "$0")"

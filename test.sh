@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
 # Installs what the tests need, builds, and runs the whole suite through CTest:
 # in a debug build, under AddressSanitizer and UndefinedBehaviorSanitizer
 # (leak detection on, every report fatal), and in the hardened release build.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Kavrelo developers
+// SPDX-License-Identifier: MIT
+
 /* Starts a program and reports how long it takes until its first frame is on
  * the screen, and its resident memory then.
  *

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Kavrelo developers
+// SPDX-License-Identifier: MIT
+
 // The reference for the start-up benchmark: the least a Qt Widgets program
 // does to put a titled window of the same size on the screen.
 #include <QApplication>

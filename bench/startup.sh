@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
 # Start-up benchmark: the release program against a minimal Qt Widgets window
 # of the same size, started alternately under one Xvfb, ten times each.
 # Prints the median time from launch to the first painted frame and the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+
 # Hardening as Debian builds packages: PIE, stack protector, fortified libc
 # calls in optimised builds, and full RELRO with immediate binding.
 include(CheckPIESupported)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+
 # Strict warnings for the project's own targets. They are errors only where
 # the project controls the toolchain (the dev and asan presets, CI): a user's
 # or a packager's build must not fail because a newer compiler or Qt warns.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
 # Runs a command in a fresh clone of this repository's HEAD inside a new
 # Debian 13 (trixie) root, as a new user would on a fresh machine: no session
 # bus and a minimal environment. Needs root (or sudo) on a Debian host.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+
 # Sourced by run.sh and test.sh. kavrelo_install PACKAGE...: installs with
 # apt-get whatever of the Debian packages is missing; does nothing when all are there.
 kavrelo_install() {
@@ -26,9 +29,12 @@ KAVRELO_BUILD_PACKAGES=(
     fonts-ipafont-gothic
 )
 
-# What the end-to-end, installation and hardening tests and the screenshot need besides.
+# What the end-to-end, installation and hardening tests, the window tests with
+# other Japanese faces, and the screenshot need besides.
 KAVRELO_TEST_PACKAGES=(
     xvfb openbox xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick
     desktop-file-utils appstream dpkg-dev file binutils
     dbus dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi
+    fonts-dejavu-core fonts-takao-gothic fonts-vlgothic fonts-noto-cjk fonts-ipaexfont-gothic
+    lintian reuse man-db
 )

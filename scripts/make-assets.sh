@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
 # Draws the program's pictures with ImageMagick: the 32 x 32, 256-colour
 # window icon and the 277 x 26 credit banner built into the program, and the
 # larger icons installed for desktops. Needs imagemagick and fonts-ipafont-gothic.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
 # Takes a screenshot of the program's window, frame included, after one
 # question, under Xvfb with openbox. Usage: screenshot.sh PROGRAM OUT.png
 set -euo pipefail

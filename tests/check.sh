@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+
 # Sourced by the shell tests. check DESCRIPTION COMMAND...: runs the command
 # and reports "ok: DESCRIPTION" or "FAIL: DESCRIPTION". finish: prints
 # "N passed, N failed" and returns non-zero when any check failed.

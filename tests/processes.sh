@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+
 # Sourced. Finds and ends processes by a tag in their environment: a process
 # keeps the environment it was started with, so everything started under an
 # exported tag carries it, daemons that detach from their parent included.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Kavrelo developers
+// SPDX-License-Identifier: MIT
+
 #include "form1.h"
 
 #include "fonts.h"

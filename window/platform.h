@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Kavrelo developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // What differs between the desktop platforms the program is built for.

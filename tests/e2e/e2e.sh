@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
 # Drives the real program as a person would, under Xvfb with openbox.
 # Usage: e2e.sh PROGRAM
 set -euo pipefail

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+
 """Reads the program's window through the AT-SPI accessibility bus, as a
 screen reader does, and presses the question button through it.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
 # Runs the program with its accessibility bridge on, with the AT-SPI bus on
 # the test's private session bus, under Xvfb, and reads it as a screen reader
 # would. Usage: screen_reader.sh PROGRAM

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+
 # Sourced by the shell tests and scripts that run the program in a session of
 # their own.
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
 # Reads the hardening of a release binary off its ELF headers.
 # Usage: hardening.sh PROGRAM
 set -euo pipefail
