@@ -10,7 +10,8 @@
 # A pristine base made by debootstrap is kept in /var/cache/kavrelo and
 # copied for each run, and downloaded packages are kept beside it, so only
 # the first run downloads everything. KAVRELO_DEBIAN_MIRROR overrides the
-# mirror, which is otherwise taken from the host's own apt sources.
+# mirror, which is otherwise taken from the host's own apt sources. Where
+# KAVRELO_OUT names a directory of the host, it is at /out in the root.
 # Everything mounted is unmounted, and every process left in the root is
 # ended, when the script ends, whether the command passed or not.
 set -euo pipefail
@@ -18,7 +19,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 source "$repo/scripts/deps.sh"
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=CI,KAVRELO_DEBIAN_MIRROR "$0" "$@"
+    exec sudo --preserve-env=CI,KAVRELO_DEBIAN_MIRROR,KAVRELO_OUT "$0" "$@"
 fi
 [ $# -gt 0 ] || set -- ./test.sh
 
@@ -109,6 +110,9 @@ mount_in /dev --bind /dev
 mount_in /dev/pts --bind /dev/pts
 mount_in /dev/shm -t tmpfs -o mode=1777,nosuid,nodev tmpfs
 mount_in /var/cache/apt/archives --bind "$archives"
+if [ -n "${KAVRELO_OUT:-}" ]; then
+    mount_in /out --bind "$KAVRELO_OUT"
+fi
 
 git clone -q "$repo" "$root/root/kavrelo"
 echo "== in Debian 13 ($suite) at $(git -C "$repo" rev-parse --short HEAD): $*"
