@@ -104,13 +104,8 @@ timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 xdotool key space
 check "and Space still asks the next question" eventually changed 409x89+8+8 "$heading"
 
-wmctrl -i -c "$window"
-set +e
-timeout 10 tail --pid="$pid" -f /dev/null
-wait "$pid"
-status=$?
-set -e
-check "closing the window ends the program with status 0 (got $status)" test "$status" -eq 0
+close_window "$window" "$pid"
+check "closing the window ends the program with status 0 (got $closed_status)" test "$closed_status" -eq 0
 
 # At 150 % (Xft.dpi 144) the same window is one and a half times the size.
 echo 'Xft.dpi: 144' | xrdb -merge

@@ -11,6 +11,9 @@
 # exits, whether it passes, fails, is interrupted or is stopped by a time-out
 # (SIGTERM).
 # wait_for_window TITLE prints the id of the first window with that title.
+# close_window WINDOW PID closes the window as its close button does and sets
+# closed_status to the program's exit status (124 when it has not ended
+# within ten seconds).
 
 KAVRELO_TEST_TAG="$(basename "$0" .sh)-$$-$RANDOM"
 export KAVRELO_TEST_TAG
@@ -53,4 +56,14 @@ wait_for_window() {
     id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || true
     [ -n "$id" ] || { echo "no window titled $1" >&2; return 1; }
     echo "$id"
+}
+
+close_window() {
+    wmctrl -i -c "$1" || true
+    closed_status=0
+    if ! timeout 10 tail --pid="$2" -f /dev/null; then
+        closed_status=124
+        return 0
+    fi
+    wait "$2" || closed_status=$?
 }

@@ -23,11 +23,6 @@ pid=$!
 window=$(wait_for_window Kavrelo) || true
 check "the installed program shows its window" test -n "$window"
 check "client area 714 x 407" sh -c "xwininfo -id '$window' | grep -q 'Width: 714' && xwininfo -id '$window' | grep -q 'Height: 407'"
-wmctrl -i -c "$window" || true
-set +e
-timeout 10 tail --pid="$pid" -f /dev/null
-wait "$pid"
-status=$?
-set -e
-check "closing the window ends it with status 0 (got $status)" test "$status" -eq 0
+close_window "$window" "$pid"
+check "closing the window ends it with status 0 (got $closed_status)" test "$closed_status" -eq 0
 finish
