@@ -52,6 +52,12 @@ foreach(size IN ITEMS 32 48 64 128 256)
 endforeach()
 install(FILES ${_packaging}/kavrelo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/copyright ${_packaging}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kavrelo)
+# Only a lintian that validates AppStream metadata knows the overridden tag;
+# an older one calls an override of it an error.
+if(EXISTS /usr/share/lintian/tags/a/appstream-metadata-validation-failed.tag)
+    install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME kavrelo)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kavrelo)

@@ -36,5 +36,5 @@ KAVRELO_TEST_PACKAGES=(
     desktop-file-utils appstream dpkg-dev file binutils
     dbus dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi
     fonts-dejavu-core fonts-takao-gothic fonts-vlgothic fonts-noto-cjk fonts-ipaexfont-gothic
-    lintian reuse man-db
+    lintian reuse man-db git
 )
