@@ -38,8 +38,12 @@ bool IsFixedPitch(const QString &family)
     font.setPixelSize(100);
     const QFontMetricsF metrics(font);
     const qreal half = metrics.horizontalAdvance(QChar(0x554F)) / 2; // 問
-    return std::all_of(std::begin(u"0iW"), std::end(u"0iW") - 1,
-                       [&](char16_t c) { return qAbs(metrics.horizontalAdvance(QChar(c)) - half) < 1; });
+    for (const QChar c : QStringLiteral("0iW")) {
+        if (qAbs(metrics.horizontalAdvance(c) - half) >= 1) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace

@@ -163,14 +163,13 @@ void Form1::PlaceRadical()
     // Device rows from the top of Label3.
     const StrokeEnd stroke = TopStrokeEnd(fit.mask);
     const int valueTop = static_cast<int>(std::floor((label1_->y() - label3_->y()) * ratio));
+    const int strokeTop = fit.ink.top() + static_cast<int>(std::lround(stroke.rect.top() * ratio));
     const int strokeBottom = fit.ink.top() + static_cast<int>(std::lround(stroke.rect.bottom() * ratio));
     const int up = std::clamp(strokeBottom - valueTop, 0, std::max(fit.ink.top() - 1, 0));
     const int shiftLeft = PlaceGlyphLeftOfValue(fit, -up);
 
     // The stroke's rows that stay above Label1, and their edge colours.
-    const int rows =
-        std::min(int(stroke.rowOpacity.size()),
-                 valueTop - (fit.ink.top() - up) - static_cast<int>(std::lround(stroke.rect.top() * ratio)));
+    const int rows = std::min(int(stroke.rowOpacity.size()), valueTop - (strokeTop - up));
     QList<QColor> colours;
     for (int i = 0; i < rows; ++i) {
         colours.append(Blend(QuestionAreaColour, TextColour, stroke.rowOpacity[i]));

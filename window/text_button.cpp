@@ -3,7 +3,6 @@
 
 #include "text_button.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -17,13 +16,7 @@ TextButton::TextButton(const QString &text, QWidget *parent)
 
 TextFit TextButton::Fit() const
 {
-    const qreal ratio = devicePixelRatioF();
-    if (!fit_ || fitText_ != text() || fitRatio_ != ratio) {
-        fit_ = FitText(text(), font(), Qt::AlignCenter, size(), ratio);
-        fitText_ = text();
-        fitRatio_ = ratio;
-    }
-    return *fit_;
+    return fit_.Get(text(), font(), Qt::AlignCenter, size(), devicePixelRatioF());
 }
 
 void TextButton::paintEvent(QPaintEvent *)
@@ -48,20 +41,6 @@ void TextButton::paintEvent(QPaintEvent *)
     }
     ink.setDevicePixelRatio(ratio);
     painter.drawImage(QPointF(fit.ink.topLeft()) / ratio, ink);
-}
-
-void TextButton::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange) {
-        fit_.reset();
-    }
-    QPushButton::changeEvent(event);
-}
-
-void TextButton::resizeEvent(QResizeEvent *event)
-{
-    fit_.reset();
-    QPushButton::resizeEvent(event);
 }
 
 } // namespace kavrelo

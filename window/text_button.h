@@ -7,8 +7,6 @@
 
 #include <QPushButton>
 
-#include <optional>
-
 namespace kavrelo {
 
 // A push button whose text's ink, as rendered, is centred in the button both
@@ -24,13 +22,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    mutable std::optional<TextFit> fit_;
-    mutable QString fitText_;
-    mutable qreal fitRatio_ = 0;
+    mutable FitCache fit_;
 };
 
 } // namespace kavrelo

@@ -150,6 +150,20 @@ TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment,
     return fit;
 }
 
+const TextFit &FitCache::Get(const QString &text, const QFont &font, Qt::Alignment alignment, QSize size,
+                             qreal dpr)
+{
+    if (!fit_ || text != text_ || font != font_ || alignment != alignment_ || size != size_ || dpr != dpr_) {
+        fit_ = FitText(text, font, alignment, size, dpr);
+        text_ = text;
+        font_ = font;
+        alignment_ = alignment;
+        size_ = size;
+        dpr_ = dpr;
+    }
+    return *fit_;
+}
+
 StrokeEnd TopStrokeEnd(const QImage &image)
 {
     const auto alpha = [&image](int x, int y) {

@@ -12,6 +12,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 namespace kavrelo {
 
 // Coverage (0..255) from which a pixel counts as ink. Fainter pixels are
@@ -37,6 +39,22 @@ struct TextFit {
 // the nearest device pixel. Where the ink cannot fit at the font's pixel size,
 // the largest smaller size that fits is used.
 TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment, QSize size, qreal dpr);
+
+// The fit of a widget's text, remade only when the text, font, alignment,
+// logical size or device pixel ratio differs from the last call's.
+class FitCache {
+public:
+    const TextFit &Get(const QString &text, const QFont &font, Qt::Alignment alignment, QSize size,
+                       qreal dpr);
+
+private:
+    std::optional<TextFit> fit_;
+    QString text_;
+    QFont font_;
+    Qt::Alignment alignment_;
+    QSize size_;
+    qreal dpr_ = 0;
+};
 
 // The right-hand end of the top stroke of a glyph drawn alone in an image
 // (a TextFit's mask), measured in one device-pixel column just inside the

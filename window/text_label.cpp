@@ -3,7 +3,6 @@
 
 #include "text_label.h"
 
-#include <QEvent>
 #include <QPainter>
 
 namespace kavrelo {
@@ -24,12 +23,7 @@ TextLabel::TextLabel(const QColor &background, Qt::Alignment alignment, QWidget 
 TextFit TextLabel::Fit() const
 {
     const qreal ratio = devicePixelRatioF();
-    if (!fit_ || fitText_ != text() || fitRatio_ != ratio) {
-        fit_ = FitText(text(), font(), alignment_, size(), ratio);
-        fitText_ = text();
-        fitRatio_ = ratio;
-    }
-    TextFit fit = *fit_;
+    TextFit fit = fit_.Get(text(), font(), alignment_, size(), ratio);
     fit.baseline += QPointF(shift_) / ratio;
     fit.ink.translate(shift_);
     return fit;
@@ -54,20 +48,6 @@ void TextLabel::paintEvent(QPaintEvent *)
     if (!fit.mask.isNull()) {
         painter.drawImage(QPointF(fit.ink.topLeft()) / fit.mask.devicePixelRatio(), fit.mask);
     }
-}
-
-void TextLabel::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange) {
-        fit_.reset();
-    }
-    QLabel::changeEvent(event);
-}
-
-void TextLabel::resizeEvent(QResizeEvent *event)
-{
-    fit_.reset();
-    QLabel::resizeEvent(event);
 }
 
 } // namespace kavrelo

@@ -7,8 +7,6 @@
 
 #include <QLabel>
 
-#include <optional>
-
 namespace kavrelo {
 
 // An opaque, borderless label of fixed size whose text, in black, starts at
@@ -29,15 +27,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     Qt::Alignment alignment_;
     QPoint shift_;
-    mutable std::optional<TextFit> fit_;
-    mutable QString fitText_;
-    mutable qreal fitRatio_ = 0;
+    mutable FitCache fit_;
 };
 
 } // namespace kavrelo
