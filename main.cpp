@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
     if (!kavrelo::platform::DisplayAvailable()) {
         return 1;
     }
+    kavrelo::platform::ChoosePlatform();
     kavrelo::platform::ExitCleanlyOnFatalErrors();
     QApplication app(argc, argv);
     kavrelo::platform::RestoreMessageHandler();

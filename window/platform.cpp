@@ -50,6 +50,30 @@ bool DisplayAvailable()
     return true;
 }
 
+QByteArray PreferredPlatforms(const QByteArray &qpaPlatform, const QByteArray &display,
+                              const QByteArray &waylandDisplay)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
+    if (qpaPlatform.isEmpty() && !display.isEmpty() && !waylandDisplay.isEmpty()) {
+        return QByteArrayLiteral("xcb;wayland");
+    }
+#else
+    Q_UNUSED(display)
+    Q_UNUSED(waylandDisplay)
+#endif
+    return qpaPlatform;
+}
+
+void ChoosePlatform()
+{
+    const QByteArray qpaPlatform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray platforms =
+        PreferredPlatforms(qpaPlatform, qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"));
+    if (platforms != qpaPlatform) {
+        qputenv("QT_QPA_PLATFORM", platforms);
+    }
+}
+
 void ExitCleanlyOnFatalErrors()
 {
     previousHandler = qInstallMessageHandler(FatalToExit);

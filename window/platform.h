@@ -3,12 +3,25 @@
 
 #pragma once
 
+#include <QByteArray>
+
 // What differs between the desktop platforms the program is built for.
 namespace kavrelo::platform {
 
 // Before the application object exists: false, after printing one line to
 // stderr, when no display can be used.
 bool DisplayAvailable();
+
+// The platform plugins to try, in order, for the given QT_QPA_PLATFORM,
+// DISPLAY and WAYLAND_DISPLAY; empty to leave the choice to Qt. A Wayland
+// session that also runs XWayland gets X11 first: its window managers honour
+// the fixed size and offer close only, while Qt's own Wayland title bar always
+// offers minimize and maximize too. A platform the user names is kept.
+QByteArray PreferredPlatforms(const QByteArray &qpaPlatform, const QByteArray &display,
+                              const QByteArray &waylandDisplay);
+// Before the application object exists: applies PreferredPlatforms to this
+// process's environment.
+void ChoosePlatform();
 
 // From here until RestoreMessageHandler, messages are held back, and a fatal
 // error (such as a display that cannot be opened) prints one line naming its
