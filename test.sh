@@ -38,6 +38,8 @@ for preset in dev asan release; do
     cmake --preset "$preset" "${configure[@]}" >/dev/null
     cmake --build --preset "$preset"
     ctest --preset "$preset"
+    # What was skipped, and why.
+    grep -h '^SKIPPED: ' "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u || true
 done
 
 echo "== processes"

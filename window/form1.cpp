@@ -26,6 +26,8 @@ using namespace layout;
 
 namespace {
 
+constexpr Qt::WindowStates LargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 // over drawn on under with the given coverage, 0..1.
 QColor Blend(const QColor &under, const QColor &over, qreal coverage)
 {
@@ -125,9 +127,55 @@ void Form1::showEvent(QShowEvent *event)
         PlaceRadical();
         if (QWindow *window = windowHandle()) {
             connect(window, &QWindow::screenChanged, this, [this] { PlaceRadical(); });
+            connect(window, &QWindow::windowStateChanged, this, &Form1::KeepNormalState);
         }
     }
     QWidget::showEvent(event);
+}
+
+// The window has one size, held by its size limits. Where a frame button or
+// shortcut still maximizes it, the limits are lifted as soon as that is seen (a
+// Wayland compositor ends a client that does not take the size it configures
+// for the maximized state); a full-screen window keeps its size, which
+// compositors centre. Either state is left once a frame has been drawn in it
+// (a compositor ignores the request before), and the limits return when the
+// platform reports the normal state.
+void Form1::KeepNormalState(Qt::WindowState state)
+{
+    const QSize own(ToPixels(ClientWidth), ToPixels(ClientHeight));
+    if (state == Qt::WindowMaximized) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else if (!askingNormalState_ && (minimumSize() != own || maximumSize() != own)) {
+        setFixedSize(own);
+    }
+}
+
+void Form1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & LargeStates)) {
+        normalStateDue_ = true;
+        update();
+    }
+}
+
+void Form1::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (normalStateDue_) {
+        normalStateDue_ = false;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (windowState() & LargeStates) {
+                    askingNormalState_ = true;
+                    setWindowState(windowState() & ~LargeStates);
+                    askingNormalState_ = false;
+                }
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void Form1::Load()

@@ -4,8 +4,9 @@
 # Sourced by the shell tests and scripts that run the program in a session of
 # their own.
 #
-# start_xsession: a private D-Bus session bus, Xvfb on a free display and the
-# openbox window manager; exports DISPLAY and DBUS_SESSION_BUS_ADDRESS.
+# start_xsession [bare]: a private D-Bus session bus, Xvfb on a free display and
+# the openbox window manager (none when bare); exports DISPLAY and
+# DBUS_SESSION_BUS_ADDRESS.
 # Everything started from the sourcing shell on, the session included, carries
 # KAVRELO_TEST_TAG in its environment, and all of it is ended when that shell
 # exits, whether it passes, fails, is interrupted or is stopped by a time-out
@@ -40,6 +41,7 @@ start_xsession() {
     rm -rf "$dir"
     export DISPLAY=":$number"
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+    [ "${1:-}" != bare ] || return 0
     openbox --sm-disable >/dev/null 2>&1 &
     # openbox is ready once it owns the window manager selection.
     local i
