@@ -12,7 +12,9 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <QtMath>
 
 #include <utility>
@@ -138,6 +140,8 @@ class TestForm1 : public QObject {
 
 private slots:
     void window();
+    void largeStatesAreLeft_data();
+    void largeStatesAreLeft();
     void japaneseFaces();
     void elements_data();
     void elements();
@@ -181,6 +185,35 @@ void TestForm1::window()
     QVERIFY(qAbs(image.height() - 407 * ratio) <= 1);
     QCOMPARE(QColor(image.pixel(2, 2)), QColor(0x80, 0xFF, 0x80));
     QCOMPARE(QColor(image.pixel(image.width() - 3, qRound(120 * ratio))), QColor(0x80, 0xFF, 0x80));
+}
+
+// A frame button or shortcut that maximizes the window, or makes it full
+// screen, leaves it in the normal state with its own size and limits, showing
+// the same question.
+void TestForm1::largeStatesAreLeft_data()
+{
+    QTest::addColumn<Qt::WindowState>("state");
+    QTest::newRow("maximized") << Qt::WindowMaximized;
+    QTest::newRow("full screen") << Qt::WindowFullScreen;
+}
+
+void TestForm1::largeStatesAreLeft()
+{
+    QFETCH(Qt::WindowState, state);
+    WindowFixture f;
+    QTest::mouseClick(f.Button(), Qt::LeftButton);
+    const QString heading = f.Label("Label2")->text();
+    const QString value = f.Label("Label1")->text();
+
+    QSignalSpy states(f.form.windowHandle(), &QWindow::windowStateChanged);
+    f.form.windowHandle()->setWindowStates(state);
+    QTRY_VERIFY(states.count() >= 2);
+    QTRY_COMPARE(f.form.windowState(), Qt::WindowNoState);
+    QTRY_COMPARE(f.form.size(), QSize(714, 407));
+    QCOMPARE(f.form.minimumSize(), QSize(714, 407));
+    QCOMPARE(f.form.maximumSize(), QSize(714, 407));
+    QCOMPARE(f.Label("Label2")->text(), heading);
+    QCOMPARE(f.Label("Label1")->text(), value);
 }
 
 // Where none of the listed faces is installed, any installed face that covers
