@@ -207,9 +207,8 @@ void TestForm1::largeStatesAreLeft()
 
     QSignalSpy states(f.form.windowHandle(), &QWindow::windowStateChanged);
     f.form.windowHandle()->setWindowStates(state);
-    QTRY_VERIFY(states.count() >= 2);
-    QTRY_COMPARE(f.form.windowState(), Qt::WindowNoState);
-    QTRY_COMPARE(f.form.size(), QSize(714, 407));
+    QVERIFY(QTest::qWaitFor([&] { return states.count() >= 2 && f.form.windowState() == Qt::WindowNoState; }));
+    QVERIFY(QTest::qWaitFor([&] { return f.form.size() == QSize(714, 407); }));
     QCOMPARE(f.form.minimumSize(), QSize(714, 407));
     QCOMPARE(f.form.maximumSize(), QSize(714, 407));
     QCOMPARE(f.Label("Label2")->text(), heading);
