@@ -127,7 +127,13 @@ void Form1::showEvent(QShowEvent *event)
         PlaceRadical();
         if (QWindow *window = windowHandle()) {
             connect(window, &QWindow::screenChanged, this, [this] { PlaceRadical(); });
-            connect(window, &QWindow::windowStateChanged, this, &Form1::KeepNormalState);
+            connect(window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+                if (state == Qt::WindowMaximized) {
+                    setMinimumSize(0, 0);
+                    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+                }
+            });
+            window->installEventFilter(this);
         }
     }
     QWidget::showEvent(event);
@@ -139,16 +145,18 @@ void Form1::showEvent(QShowEvent *event)
 // for the maximized state); a full-screen window keeps its size, which
 // compositors centre. Either state is left once a frame has been drawn in it
 // (a compositor ignores the request before), and the limits return when the
-// platform reports the normal state.
-void Form1::KeepNormalState(Qt::WindowState state)
+// platform reports the normal state: a window state event that the platform,
+// not the program, sends to the native window.
+bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    const QSize own(ToPixels(ClientWidth), ToPixels(ClientHeight));
-    if (state == Qt::WindowMaximized) {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    } else if (!askingNormalState_ && (minimumSize() != own || maximumSize() != own)) {
-        setFixedSize(own);
+    if (watched == windowHandle() && event->type() == QEvent::WindowStateChange && event->spontaneous()
+        && !(windowHandle()->windowStates() & LargeStates)) {
+        const QSize own(ToPixels(ClientWidth), ToPixels(ClientHeight));
+        if (minimumSize() != own || maximumSize() != own) {
+            setFixedSize(own);
+        }
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::changeEvent(QEvent *event)
@@ -169,9 +177,7 @@ void Form1::paintEvent(QPaintEvent *event)
             this,
             [this] {
                 if (windowState() & LargeStates) {
-                    askingNormalState_ = true;
                     setWindowState(windowState() & ~LargeStates);
-                    askingNormalState_ = false;
                 }
             },
             Qt::QueuedConnection);

@@ -37,19 +37,18 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Load();
     void PlaceRadical();
     int PlaceGlyphLeftOfValue(const TextFit &fit, int dy);
     void DescribeQuestion();
-    void KeepNormalState(Qt::WindowState state);
 
     ClockRandomSource random_;
     QuestionDrill drill_;
     bool loaded_ = false;
     bool normalStateDue_ = false;
-    bool askingNormalState_ = false;
 
     TextLabel *label2_;
     TextLabel *label3_;

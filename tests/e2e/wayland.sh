@@ -22,8 +22,13 @@ qt_version=$3
 here=$(dirname "$0")
 source "$here/xsession.sh"
 
+# KAVRELO_TEST_KEEP names a directory to keep the screenshots and logs in.
 work=$(mktemp -d)
-trap 'rm -rf "$work"; stop_xsession' EXIT
+keep() {
+    [ -z "${KAVRELO_TEST_KEEP:-}" ] || { mkdir -p "$KAVRELO_TEST_KEEP" && cp -r "$work/." "$KAVRELO_TEST_KEEP/"; }
+    rm -rf "$work"
+}
+trap 'keep; stop_xsession' EXIT
 
 skip() {
     echo "SKIPPED: $compositor: $*"
