@@ -29,11 +29,12 @@ KAVRELO_BUILD_PACKAGES=(
     fonts-ipafont-gothic
 )
 
-# What the end-to-end tests (in X11, Weston and mutter sessions), the
+# What the end-to-end tests (in X11, Weston, mutter and KWin sessions), the
 # installation and hardening tests, the window tests with other Japanese faces,
 # and the screenshot need besides.
 KAVRELO_TEST_PACKAGES=(
-    xvfb openbox xdotool qt6-wayland weston mutter xwayland wmctrl x11-utils x11-apps x11-xserver-utils imagemagick
+    xvfb openbox xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick
+    qt6-wayland weston mutter xwayland kwin-wayland kwin-style-breeze
     desktop-file-utils appstream dpkg-dev file binutils
     dbus dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi
     fonts-dejavu-core fonts-takao-gothic fonts-vlgothic fonts-noto-cjk fonts-ipaexfont-gothic

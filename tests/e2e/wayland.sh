@@ -8,12 +8,13 @@
 #   mutter  GNOME's compositor with XWayland, as a GNOME session runs it: the
 #           program goes through XWayland and mutter draws its frame; then
 #           again as a native Wayland client, as a user who sets
-#           QT_QPA_PLATFORM=wayland has it.
+#           QT_QPA_PLATFORM=wayland has it;
+#   kwin    Plasma's compositor, the same two ways; it draws the frame of both.
 # Every frame action (title bar buttons, double-click, keyboard shortcuts, a
 # border drag) must leave a client area of 714 x 407 and the program running;
 # Space still asks a question and the close button ends it with status 0.
 # Exits 77 (skipped) with the reason when the compositor cannot run nested here.
-# Usage: wayland.sh PROGRAM weston|mutter QT_VERSION
+# Usage: wayland.sh PROGRAM weston|mutter|kwin QT_VERSION
 set -euo pipefail
 source "$(dirname "$0")/../check.sh"
 program=$(realpath "$1")
@@ -44,6 +45,9 @@ mutter)
     mutter --help 2>&1 | grep -q -- '--nested' ||
         skip "this mutter ($(mutter --version 2>/dev/null | head -n 1)) has no nested mode to run on Xvfb"
     ;;
+kwin)
+    command -v kwin_wayland >/dev/null || skip "kwin_wayland is not installed"
+    ;;
 *)
     echo "unknown compositor $compositor" >&2
     exit 2
@@ -69,7 +73,14 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket=kavrelo-test
 
-shot() { xwd -root -silent | convert xwd:- "$work/$1.png"; }
+shots=0
+shot() {
+    xwd -root -silent | convert xwd:- "$work/$1.png"
+    if [ -n "${KAVRELO_TEST_KEEP:-}" ]; then
+        shots=$((shots + 1))
+        cp "$work/$1.png" "$work/shot-$(printf %03d "$shots").png"
+    fi
+}
 region() { convert "$work/$1.png" -crop "$2" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
 
 # The client area is the one place drawn in the window's light green: its
@@ -97,7 +108,8 @@ locate() {
 }
 
 # The centres of the buttons on the right of the title bar, left to right, as
-# x on the screen: runs of dark columns in the band above the client area.
+# x on the screen: runs of columns in the band above the client area with a
+# pixel well darker than the title bar (inactive buttons are drawn grey).
 title_buttons() {
     local x=$((right - 150)) y=$((top - 28)) w=149 h=24
     convert "$work/now.png" -crop "${w}x${h}+${x}+${y}" +repage -colorspace gray -depth 8 gray:- |
@@ -105,7 +117,8 @@ title_buttons() {
 import sys
 x0, w, h = (int(a) for a in sys.argv[1:4])
 data = sys.stdin.buffer.read()
-dark = [min(data[r * w + c] for r in range(h)) < 128 for c in range(w)]
+darkest = [min(data[r * w + c] for r in range(h)) for c in range(w)]
+dark = [v < max(darkest) - 64 for v in darkest]
 runs, start, gap = [], None, 0
 for c, d in enumerate(dark + [False] * 4):
     if d:
@@ -156,7 +169,8 @@ drag_corner() {
 }
 
 # requests NAME: how many times the program has sent that xdg_toplevel request.
-requests() { grep -c "xdg_toplevel@[0-9]*\.$1(" "$work/client.log" || true; }
+# libwayland writes object@id before 1.23, object#id since.
+requests() { grep -c "xdg_toplevel[@#][0-9]*\.$1(" "$work/client.log" || true; }
 asked() { [ "$(requests "$1")" -gt "$2" ]; }
 
 if [ "$compositor" = weston ]; then
@@ -236,20 +250,22 @@ if [ "$compositor" = weston ]; then
     timeout 10 tail --pid="$pid" -f /dev/null || status=124
     [ "$status" -eq 124 ] || wait "$pid" || status=$?
     check "the close button ends the program with status 0 (got $status)" test "$status" -eq 0
-    check "no Wayland protocol error" sh -c '! grep "wl_display@[0-9]*\.error(" "$1"' _ "$work/client.log"
+    check "no Wayland protocol error" sh -c '! grep "wl_display[@#][0-9]*\.error(" "$1"' _ "$work/client.log"
 fi
 
-# The shortcuts GNOME has for maximizing and resizing a window.
+# try_shortcuts WHAT KEYS...: each of the compositor's shortcuts for maximizing
+# or resizing a window leaves the client area as it was.
 try_shortcuts() {
-    local keys
-    for keys in super+Up alt+F10 alt+F8; do
+    local what=$1 keys
+    shift
+    for keys in "$@"; do
         locate
         click_at $((left + 200)) $((top + 300))
         xdotool key "$keys"
         sleep 0.5
         xdotool key Escape
-        check "$1: after $keys the client area is 714 x 407" unchanged
-        check "$1: and the program runs" alive
+        check "$what: after $keys the client area is 714 x 407" unchanged
+        check "$what: and the program runs" alive
     done
 }
 
@@ -269,19 +285,19 @@ ask_and_close() {
     check "$1: the close button ends the program with status 0 (got $status)" test "$status" -eq 0
 }
 
-if [ "$compositor" = mutter ]; then
-    # mutter runs the command after -- with the session's DISPLAY, XAUTHORITY
-    # and WAYLAND_DISPLAY, which it writes down here.
-    MUTTER_DEBUG_DUMMY_MODE_SPECS="${output_width}x${output_height}" \
-        mutter --nested --wayland --wayland-display="$socket" -- \
-        sh -c 'env >"$1.part" && mv "$1.part" "$1" && exec sleep infinity' _ "$work/session.env" \
-        >"$work/mutter.log" 2>&1 &
-    eventually test -s "$work/session.env" || { cat "$work/mutter.log"; exit 1; }
-    xwayland=$(sed -n 's/^DISPLAY=//p' "$work/session.env")
-    xauthority=$(sed -n 's/^XAUTHORITY=//p' "$work/session.env")
-    in_xwayland() { DISPLAY=$xwayland XAUTHORITY=$xauthority "$@"; }
+# The compositor runs this command once its displays are up, with the
+# session's DISPLAY, XAUTHORITY and WAYLAND_DISPLAY, which it writes down.
+printf '#!/bin/sh\nenv >"%s.part" && mv "%s.part" "%s" && exec sleep infinity\n' \
+    "$work/session.env" "$work/session.env" "$work/session.env" >"$work/session-started"
+chmod +x "$work/session-started"
 
-    what="GNOME session"
+# session_with_xwayland WHAT BUTTONS SHORTCUTS...: as a desktop session runs
+# it, with both displays set, the program goes through XWayland; the
+# compositor's title bar shows that many buttons (close last) and offers
+# neither maximize nor resize.
+session_with_xwayland() {
+    local what=$1 count=$2 actions
+    shift 2
     env -u QT_QPA_PLATFORM DISPLAY="$xwayland" XAUTHORITY="$xauthority" WAYLAND_DISPLAY="$socket" \
         "$program" >/dev/null 2>"$work/client.log" &
     pid=$!
@@ -289,9 +305,10 @@ if [ "$compositor" = mutter ]; then
     window=$(in_xwayland xdotool search --onlyvisible --name '^Kavrelo$' 2>/dev/null | head -n 1) || true
     check "$what: the program runs through XWayland" test -n "$window"
     find_buttons
-    check "$what: mutter's title bar shows one button, close (found ${#buttons[@]})" test "${#buttons[@]}" -eq 1
+    check "$what: the title bar shows $count button(s), close last (found ${#buttons[@]})" \
+        test "${#buttons[@]}" -eq "$count"
     actions=$(in_xwayland xprop -id "$window" _NET_WM_ALLOWED_ACTIONS 2>/dev/null || true)
-    check "$what: mutter allows close, but neither maximize nor resize" \
+    check "$what: the window manager allows close, but neither maximize nor resize" \
         sh -c 'printf "%s" "$1" | grep -q _NET_WM_ACTION_CLOSE && ! printf "%s" "$1" | grep -qE "MAXIMIZE|RESIZE"' \
         _ "$actions"
 
@@ -299,31 +316,71 @@ if [ "$compositor" = mutter ]; then
     xdotool click --repeat 2 --delay 80 1
     sleep 0.5
     check "$what: after a double-click on the title bar the client area is 714 x 407" unchanged
-    try_shortcuts "$what"
+    try_shortcuts "$what" "$@"
     locate
     drag_corner
     check "$what: after a drag on the border the client area is 714 x 407" unchanged
     ask_and_close "$what"
+}
 
-    what="QT_QPA_PLATFORM=wayland"
+# native_session WHAT BUTTONS SHORTCUTS...: as QT_QPA_PLATFORM=wayland asks,
+# the program is a native Wayland client; with three buttons the title bar is
+# Qt's own, and its maximize button is clicked too.
+native_session() {
+    local what=$1 count=$2 before
+    shift 2
     env DISPLAY="$xwayland" XAUTHORITY="$xauthority" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland \
         WAYLAND_DEBUG=1 "$program" >/dev/null 2>"$work/client.log" &
     pid=$!
     check "$what: the window opens with a client area of 714 x 407" unchanged
     check "$what: a native Wayland client" grep -q 'xdg_wm_base' "$work/client.log"
     find_buttons
-    check "$what: Qt's title bar shows its three buttons (found ${#buttons[@]})" test "${#buttons[@]}" -eq 3
-    before=$(requests set_maximized)
-    click_at "${buttons[1]}" "$title_y"
-    check "$what: the maximize button asks to maximize" asked set_maximized "$before"
-    check "$what: after the maximize button the client area is 714 x 407" unchanged
-    check "$what: and the program runs" alive
-    try_shortcuts "$what"
+    check "$what: the title bar shows $count buttons (found ${#buttons[@]})" test "${#buttons[@]}" -eq "$count"
+    if [ "${#buttons[@]}" -eq 3 ]; then
+        before=$(requests set_maximized)
+        click_at "${buttons[1]}" "$title_y"
+        check "$what: the maximize button asks to maximize" asked set_maximized "$before"
+        check "$what: after the maximize button the client area is 714 x 407" unchanged
+        check "$what: and the program runs" alive
+    fi
+    try_shortcuts "$what" "$@"
     locate
     drag_corner
     check "$what: after a drag on the border the client area is 714 x 407" unchanged
     ask_and_close "$what"
-    check "$what: no Wayland protocol error" sh -c '! grep "wl_display@[0-9]*\.error(" "$1"' _ "$work/client.log"
+    check "$what: no Wayland protocol error" sh -c '! grep "wl_display[@#][0-9]*\.error(" "$1"' _ "$work/client.log"
+}
+
+read_session() {
+    eventually test -s "$work/session.env" || { cat "$work/$compositor.log"; exit 1; }
+    xwayland=$(sed -n 's/^DISPLAY=//p' "$work/session.env")
+    xauthority=$(sed -n 's/^XAUTHORITY=//p' "$work/session.env")
+}
+in_xwayland() { DISPLAY=$xwayland XAUTHORITY=$xauthority "$@"; }
+
+if [ "$compositor" = mutter ]; then
+    MUTTER_DEBUG_DUMMY_MODE_SPECS="${output_width}x${output_height}" \
+        mutter --nested --wayland --wayland-display="$socket" -- "$work/session-started" \
+        >"$work/mutter.log" 2>&1 &
+    read_session
+    # GNOME's title bar has the close button only; its shortcuts maximize
+    # (Super+Up, Alt+F10) and resize (Alt+F8).
+    session_with_xwayland "GNOME session" 1 super+Up alt+F10 alt+F8
+    native_session "mutter, QT_QPA_PLATFORM=wayland" 3 super+Up alt+F10 alt+F8
+fi
+
+if [ "$compositor" = kwin ]; then
+    # A copy of the program carries no file capabilities, which containers
+    # may forbid; KWin runs without them.
+    cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+    "$work/kwin_wayland" --x11-display "$DISPLAY" --socket "$socket" --width "$output_width" \
+        --height "$output_height" --xwayland "$work/session-started" >"$work/kwin.log" 2>&1 &
+    read_session
+    # KWin draws the frame of both kinds of client itself, with minimize and
+    # close for a window of one size; its shortcuts maximize (Meta+PgUp),
+    # tile (Meta+Up) and resize (Alt+F8).
+    session_with_xwayland "Plasma session" 2 super+Prior super+Up alt+F8
+    native_session "KWin, QT_QPA_PLATFORM=wayland" 2 super+Prior super+Up alt+F8
 fi
 
 finish
