@@ -159,6 +159,25 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+// Some platforms (Qt 6.8 on Wayland) apply a size the compositor configures
+// in the normal state, as during a border drag, past the size limits; the
+// window takes its own size back.
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const QSize own(ToPixels(ClientWidth), ToPixels(ClientHeight));
+    if (size() != own && minimumSize() == own && maximumSize() == own && !(windowState() & LargeStates)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, own] {
+                if (size() != own && minimumSize() == own && !(windowState() & LargeStates)) {
+                    resize(own);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
 void Form1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

@@ -73,13 +73,9 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket=kavrelo-test
 
-shots=0
 shot() {
     xwd -root -silent | convert xwd:- "$work/$1.png"
-    if [ -n "${KAVRELO_TEST_KEEP:-}" ]; then
-        shots=$((shots + 1))
-        cp "$work/$1.png" "$work/shot-$(printf %03d "$shots").png"
-    fi
+    [ -z "${KAVRELO_TEST_KEEP:-}" ] || cp "$work/$1.png" "$work/shot-$(date +%H%M%S.%N).png"
 }
 region() { convert "$work/$1.png" -crop "$2" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
 

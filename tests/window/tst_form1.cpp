@@ -142,6 +142,7 @@ private slots:
     void window();
     void largeStatesAreLeft_data();
     void largeStatesAreLeft();
+    void sizeImposedByThePlatformIsUndone();
     void japaneseFaces();
     void elements_data();
     void elements();
@@ -213,6 +214,18 @@ void TestForm1::largeStatesAreLeft()
     QCOMPARE(f.form.maximumSize(), QSize(714, 407));
     QCOMPARE(f.Label("Label2")->text(), heading);
     QCOMPARE(f.Label("Label1")->text(), value);
+}
+
+// A size the platform applies past the limits, as a compositor's border drag
+// can, does not stay.
+void TestForm1::sizeImposedByThePlatformIsUndone()
+{
+    WindowFixture f;
+    f.form.windowHandle()->resize(900, 600);
+    QVERIFY(QTest::qWaitFor([&] { return f.form.windowHandle()->size() == QSize(714, 407); }));
+    QCOMPARE(f.form.size(), QSize(714, 407));
+    QCOMPARE(f.form.minimumSize(), QSize(714, 407));
+    QCOMPARE(f.form.maximumSize(), QSize(714, 407));
 }
 
 // Where none of the listed faces is installed, any installed face that covers
