@@ -298,7 +298,9 @@ session_with_xwayland() {
         "$program" >/dev/null 2>"$work/client.log" &
     pid=$!
     check "$what: the window opens with a client area of 714 x 407" unchanged
-    window=$(in_xwayland xdotool search --onlyvisible --name '^Kavrelo$' 2>/dev/null | head -n 1) || true
+    # By class: mutter 44 and later draw X11 frames in windows of their own
+    # that carry the same title.
+    window=$(in_xwayland xdotool search --onlyvisible --class '^Kavrelo$' 2>/dev/null | head -n 1) || true
     check "$what: the program runs through XWayland" test -n "$window"
     find_buttons
     check "$what: the title bar shows $count button(s), close last (found ${#buttons[@]})" \
@@ -355,7 +357,11 @@ read_session() {
 in_xwayland() { DISPLAY=$xwayland XAUTHORITY=$xauthority "$@"; }
 
 if [ "$compositor" = mutter ]; then
-    MUTTER_DEBUG_DUMMY_MODE_SPECS="${output_width}x${output_height}" \
+    # GNOME's settings daemon gives GTK, which draws mutter's X11 frames since
+    # mutter 44, GNOME's button layout: close only.
+    mkdir -p "$work/config/gtk-4.0"
+    printf '[Settings]\ngtk-decoration-layout=appmenu:close\n' >"$work/config/gtk-4.0/settings.ini"
+    XDG_CONFIG_HOME="$work/config" MUTTER_DEBUG_DUMMY_MODE_SPECS="${output_width}x${output_height}" \
         mutter --nested --wayland --wayland-display="$socket" -- "$work/session-started" \
         >"$work/mutter.log" 2>&1 &
     read_session
