@@ -4,6 +4,8 @@
 # Sourced by the shell tests. check DESCRIPTION COMMAND...: runs the command
 # and reports "ok: DESCRIPTION" or "FAIL: DESCRIPTION". finish: prints
 # "N passed, N failed" and returns non-zero when any check failed.
+# eventually COMMAND...: runs the command until it succeeds, for at most ten
+# seconds; fails if it never does.
 passes=0
 failures=0
 
@@ -17,6 +19,15 @@ check() {
         echo "FAIL: $what"
         failures=$((failures + 1))
     fi
+}
+
+eventually() {
+    local i
+    for i in $(seq 100); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 finish() {

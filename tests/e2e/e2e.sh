@@ -12,16 +12,6 @@ source "$here/xsession.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"; stop_xsession' EXIT
 
-# Until a condition holds, for at most ten seconds.
-eventually() {
-    local i
-    for i in $(seq 100); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 shot() { xwd -silent -id "$window" | convert xwd:- "$work/$1.png"; }
 pixel() { convert "$work/$1.png" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 region() { convert "$work/$1.png" -crop "$2" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1; }

@@ -54,16 +54,6 @@ kwin)
     ;;
 esac
 
-# Until a condition holds, for at most ten seconds.
-eventually() {
-    local i
-    for i in $(seq 100); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # The compositor's output window sits at 0,0 of this screen, which leaves room
 # outside it on the right and at the bottom.
 start_xsession bare
@@ -169,6 +159,38 @@ drag_corner() {
 requests() { grep -c "xdg_toplevel[@#][0-9]*\.$1(" "$work/client.log" || true; }
 asked() { [ "$(requests "$1")" -gt "$2" ]; }
 
+# try_shortcuts WHAT KEYS...: each of the compositor's shortcuts for maximizing
+# or resizing a window leaves the client area as it was.
+try_shortcuts() {
+    local what=$1 keys
+    shift
+    for keys in "$@"; do
+        locate
+        click_at $((left + 200)) $((top + 300))
+        xdotool key "$keys"
+        sleep 0.5
+        xdotool key Escape
+        check "$what: after $keys the client area is 714 x 407" unchanged
+        check "$what: and the program runs" alive
+    done
+}
+
+ask_and_close() {
+    locate
+    local heading
+    heading=$(region now "409x89+$((left + 8))+$((top + 8))")
+    click_at $((left + 200)) $((top + 300))
+    xdotool key space
+    check "$1: Space asks a question" eventually heading_changed "$heading"
+
+    find_buttons
+    click_at "${buttons[-1]}" "$title_y"
+    status=0
+    timeout 10 tail --pid="$pid" -f /dev/null || status=124
+    [ "$status" -eq 124 ] || wait "$pid" || status=$?
+    check "$1: the close button ends the program with status 0 (got $status)" test "$status" -eq 0
+}
+
 if [ "$compositor" = weston ]; then
     # Weston 10 and later start no XWayland unless told to. Without
     # animations, every screenshot shows a finished picture.
@@ -222,64 +244,16 @@ if [ "$compositor" = weston ]; then
     check "after a drag on the border the client area is 714 x 407" unchanged
     check "and the program runs" alive
 
-    locate
-    heading=$(region now "409x89+$((left + 8))+$((top + 8))")
-    click_at $((left + 200)) $((top + 300))
-    xdotool key space
-    check "Space asks a question" eventually heading_changed "$heading"
-
     find_buttons
     click_at "${buttons[0]}" "$title_y"
     check "the minimize button hides the window" eventually gone
     check "and the program runs" alive
     xdotool keydown super key Tab keyup super
     check "brought back with Super+Tab, the client area is 714 x 407" unchanged
-    locate
-    heading=$(region now "409x89+$((left + 8))+$((top + 8))")
-    click_at $((left + 200)) $((top + 300))
-    xdotool key space
-    check "and Space still asks a question" eventually heading_changed "$heading"
 
-    find_buttons
-    click_at "${buttons[-1]}" "$title_y"
-    status=0
-    timeout 10 tail --pid="$pid" -f /dev/null || status=124
-    [ "$status" -eq 124 ] || wait "$pid" || status=$?
-    check "the close button ends the program with status 0 (got $status)" test "$status" -eq 0
+    ask_and_close "after all that"
     check "no Wayland protocol error" sh -c '! grep "wl_display[@#][0-9]*\.error(" "$1"' _ "$work/client.log"
 fi
-
-# try_shortcuts WHAT KEYS...: each of the compositor's shortcuts for maximizing
-# or resizing a window leaves the client area as it was.
-try_shortcuts() {
-    local what=$1 keys
-    shift
-    for keys in "$@"; do
-        locate
-        click_at $((left + 200)) $((top + 300))
-        xdotool key "$keys"
-        sleep 0.5
-        xdotool key Escape
-        check "$what: after $keys the client area is 714 x 407" unchanged
-        check "$what: and the program runs" alive
-    done
-}
-
-ask_and_close() {
-    locate
-    local heading
-    heading=$(region now "409x89+$((left + 8))+$((top + 8))")
-    click_at $((left + 200)) $((top + 300))
-    xdotool key space
-    check "$1: Space asks a question" eventually heading_changed "$heading"
-
-    find_buttons
-    click_at "${buttons[-1]}" "$title_y"
-    status=0
-    timeout 10 tail --pid="$pid" -f /dev/null || status=124
-    [ "$status" -eq 124 ] || wait "$pid" || status=$?
-    check "$1: the close button ends the program with status 0 (got $status)" test "$status" -eq 0
-}
 
 # The compositor runs this command once its displays are up, with the
 # session's DISPLAY, XAUTHORITY and WAYLAND_DISPLAY, which it writes down.
