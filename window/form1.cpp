@@ -146,11 +146,13 @@ void Form1::showEvent(QShowEvent *event)
 // compositors centre. Either state is left once a frame has been drawn in it
 // (a compositor ignores the request before), and the limits return when the
 // platform reports the normal state: a window state event that the platform,
-// not the program, sends to the native window.
+// not the program, sends to the native window. A compositor that keeps the
+// window in its state (a kiosk) is asked once, until the normal state comes.
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle() && event->type() == QEvent::WindowStateChange && event->spontaneous()
         && !(windowHandle()->windowStates() & LargeStates)) {
+        normalStateAsked_ = false;
         const QSize own(ToPixels(ClientWidth), ToPixels(ClientHeight));
         if (minimumSize() != own || maximumSize() != own) {
             setFixedSize(own);
@@ -181,7 +183,7 @@ void Form1::resizeEvent(QResizeEvent *event)
 void Form1::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && (windowState() & LargeStates)) {
+    if (event->type() == QEvent::WindowStateChange && (windowState() & LargeStates) && !normalStateAsked_) {
         normalStateDue_ = true;
         update();
     }
@@ -196,6 +198,7 @@ void Form1::paintEvent(QPaintEvent *event)
             this,
             [this] {
                 if (windowState() & LargeStates) {
+                    normalStateAsked_ = true;
                     setWindowState(windowState() & ~LargeStates);
                 }
             },

@@ -50,6 +50,7 @@ private:
     QuestionDrill drill_;
     bool loaded_ = false;
     bool normalStateDue_ = false;
+    bool normalStateAsked_ = false;
 
     TextLabel *label2_;
     TextLabel *label3_;

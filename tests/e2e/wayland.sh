@@ -196,9 +196,13 @@ if [ "$compositor" = weston ]; then
     # animations, every screenshot shows a finished picture.
     printf '%s\n' '[shell]' 'animation=none' 'close-animation=none' 'startup-animation=none' \
         'focus-animation=none' >"$work/weston.ini"
-    weston --config="$work/weston.ini" --backend=x11-backend.so --socket="$socket" --width="$output_width" --height="$output_height" \
-        --idle-time=0 >"$work/weston.log" 2>&1 &
-    eventually test -S "$XDG_RUNTIME_DIR/$socket" || { cat "$work/weston.log"; exit 1; }
+    start_weston() { # start_weston SOCKET [OPTION...]
+        weston --config="$work/weston.ini" --backend=x11-backend.so --socket="$1" --width="$output_width" \
+            --height="$output_height" --idle-time=0 "${@:2}" >"$work/weston.log" 2>&1 &
+        weston_pid=$!
+        eventually test -S "$XDG_RUNTIME_DIR/$1" || { cat "$work/weston.log"; exit 1; }
+    }
+    start_weston "$socket"
 
     env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=1 "$program" \
         >/dev/null 2>"$work/client.log" &
@@ -253,6 +257,25 @@ if [ "$compositor" = weston ]; then
 
     ask_and_close "after all that"
     check "no Wayland protocol error" sh -c '! grep "wl_display[@#][0-9]*\.error(" "$1"' _ "$work/client.log"
+
+    # Weston's kiosk shell makes every window full screen and keeps it so: the
+    # program asks once to leave that state, not over and over.
+    kill "$weston_pid"
+    wait "$weston_pid" 2>/dev/null || true
+    start_weston kiosk --shell=kiosk-shell.so
+    env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=kiosk WAYLAND_DEBUG=1 "$program" \
+        >/dev/null 2>"$work/client.log" &
+    pid=$!
+    check "kiosk: the window shows with a client area of 714 x 407" unchanged
+    sleep 2
+    asks=$(requests unset_fullscreen)
+    check "kiosk: the program asked once to leave full screen (asked $asks times)" test "$asks" -le 1
+    locate
+    heading=$(region now "409x89+$((left + 8))+$((top + 8))")
+    click_at $((left + 200)) $((top + 300))
+    xdotool key space
+    check "kiosk: Space asks a question" eventually heading_changed "$heading"
+    check "kiosk: and the program runs" alive
 fi
 
 # The compositor runs this command once its displays are up, with the
