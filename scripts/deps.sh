@@ -22,11 +22,12 @@ kavrelo_install() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# What building the program needs.
+# What building the program needs, and running it in any session: its face,
+# and Qt's Wayland plugin for sessions without X11.
 KAVRELO_BUILD_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    fonts-ipafont-gothic
+    fonts-ipafont-gothic qt6-wayland
 )
 
 # What the end-to-end tests (in X11, Weston, mutter and KWin sessions), the
@@ -34,7 +35,7 @@ KAVRELO_BUILD_PACKAGES=(
 # and the screenshot need besides.
 KAVRELO_TEST_PACKAGES=(
     xvfb openbox xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick
-    qt6-wayland weston mutter xwayland kwin-wayland kwin-style-breeze
+    weston mutter xwayland kwin-wayland kwin-style-breeze
     desktop-file-utils appstream dpkg-dev file binutils
     dbus dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi
     fonts-dejavu-core fonts-takao-gothic fonts-vlgothic fonts-noto-cjk fonts-ipaexfont-gothic

@@ -46,6 +46,7 @@ echo "Depends: $depends"
 for package in libqt6widgets6 libqt6gui6 libqt6core6 fonts-ipafont-gothic; do
     check "package depends on $package" grep -q "$package" <<<"$depends"
 done
+check "package recommends Qt's Wayland plugin" test "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland
 check "package section education" test "$(dpkg-deb -f "$deb" Section)" = education
 check "package holds the program" sh -c "dpkg-deb -c '$deb' | grep -q './usr/bin/kavrelo$'"
 check "package holds the manual page and the copyright file" sh -c \
