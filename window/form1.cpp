@@ -162,17 +162,18 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 }
 
 // Some platforms (Qt 6.8 on Wayland) apply a size the compositor configures
-// in the normal state, as during a border drag, past the size limits; the
-// window takes its own size back.
+// past the size limits, as during a border drag or for full screen; the window
+// takes its own size back, which compositors accept in both states. Only the
+// maximized size must be taken as it is.
 void Form1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const QSize own(ToPixels(ClientWidth), ToPixels(ClientHeight));
-    if (size() != own && minimumSize() == own && maximumSize() == own && !(windowState() & LargeStates)) {
+    if (size() != own && minimumSize() == own && maximumSize() == own && !(windowState() & Qt::WindowMaximized)) {
         QMetaObject::invokeMethod(
             this,
             [this, own] {
-                if (size() != own && minimumSize() == own && !(windowState() & LargeStates)) {
+                if (size() != own && minimumSize() == own && !(windowState() & Qt::WindowMaximized)) {
                     resize(own);
                 }
             },
