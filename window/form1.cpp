@@ -173,7 +173,14 @@ void Form1::resizeEvent(QResizeEvent *event)
         QMetaObject::invokeMethod(
             this,
             [this, own] {
-                if (size() != own && minimumSize() == own && !(windowState() & Qt::WindowMaximized)) {
+                if (size() == own || minimumSize() != own || (windowState() & Qt::WindowMaximized)) {
+                    return;
+                }
+                // Resizing the widget would drop its full-screen state, which
+                // is left through the platform.
+                if ((windowState() & Qt::WindowFullScreen) && windowHandle() != nullptr) {
+                    windowHandle()->resize(own);
+                } else {
                     resize(own);
                 }
             },

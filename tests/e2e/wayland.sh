@@ -184,6 +184,7 @@ ask_and_close() {
     check "$1: Space asks a question" eventually heading_changed "$heading"
 
     find_buttons
+    [ "${#buttons[@]}" -gt 0 ] || buttons=(0)
     click_at "${buttons[-1]}" "$title_y"
     status=0
     timeout 10 tail --pid="$pid" -f /dev/null || status=124
@@ -249,6 +250,8 @@ if [ "$compositor" = weston ]; then
     check "and the program runs" alive
 
     find_buttons
+    check "the title bar is there again (found ${#buttons[@]} buttons)" test "${#buttons[@]}" -eq 3
+    [ "${#buttons[@]}" -eq 3 ] || { finish; exit 1; }
     click_at "${buttons[0]}" "$title_y"
     check "the minimize button hides the window" eventually gone
     check "and the program runs" alive
