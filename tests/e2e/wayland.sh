@@ -194,9 +194,10 @@ ask_and_close() {
 
 if [ "$compositor" = weston ]; then
     # Weston 10 and later start no XWayland unless told to. Without
-    # animations, every screenshot shows a finished picture.
+    # animations, every screenshot shows a finished picture; without the
+    # panel, no window's title bar is hidden under it.
     printf '%s\n' '[shell]' 'animation=none' 'close-animation=none' 'startup-animation=none' \
-        'focus-animation=none' >"$work/weston.ini"
+        'focus-animation=none' 'panel-position=none' >"$work/weston.ini"
     start_weston() { # start_weston SOCKET [OPTION...]
         weston --config="$work/weston.ini" --backend=x11-backend.so --socket="$1" --width="$output_width" \
             --height="$output_height" --idle-time=0 "${@:2}" >"$work/weston.log" 2>&1 &
