@@ -211,8 +211,10 @@ if [ "$compositor" = weston ]; then
     pid=$!
     check "the window opens with a client area of 714 x 407" unchanged
     check "a native Wayland client" grep -q 'xdg_wm_base' "$work/client.log"
-    find_buttons
-    check "Qt's title bar shows its three buttons (found ${#buttons[@]})" test "${#buttons[@]}" -eq 3
+    # Qt may draw the title bar a frame after the window's contents.
+    three_buttons() { find_buttons && [ "${#buttons[@]}" -eq 3 ]; }
+    eventually three_buttons || true
+    check "Qt's title bar shows its three buttons (found ${#buttons[@]} at y $title_y)" test "${#buttons[@]}" -eq 3
     [ "${#buttons[@]}" -eq 3 ] || { finish; exit 1; }
 
     before=$(requests set_maximized)
