@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The Kavrelo developers
 // SPDX-License-Identifier: MIT
 
+#include "accessibility.h"
 #include "fonts.h"
 #include "form1.h"
 #include "platform.h"
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(missing));
     }
 
+    kavrelo::accessibility::Install();
     kavrelo::Form1 form1;
     form1.show();
     return QApplication::exec();

@@ -3,6 +3,7 @@
 
 #include "form1.h"
 
+#include "accessibility.h"
 #include "fonts.h"
 #include "layout.h"
 #include "radical_bar.h"
@@ -99,24 +100,39 @@ Form1::~Form1() = default;
 void Form1::ShowHeading(const std::string &text)
 {
     label2_->setText(QString::fromStdString(text));
-    DescribeQuestion();
+    QuestionChanged();
 }
 
 void Form1::ShowValue(const std::string &text)
 {
     label1_->setText(QString::fromStdString(text));
-    DescribeQuestion();
+    QuestionChanged();
+}
+
+// A question changes both texts; screen readers hear it once, after both.
+void Form1::QuestionChanged()
+{
+    if (questionChanged_) {
+        return;
+    }
+    questionChanged_ = true;
+    QMetaObject::invokeMethod(this, [this] { DescribeQuestion(); }, Qt::QueuedConnection);
 }
 
 // Screen readers follow the focused button, not the labels that change, so
-// the button also carries the question: "第5問、ルート72".
+// the button also carries the question, "第5問、ルート72", spoken as each
+// question is asked.
 void Form1::DescribeQuestion()
 {
+    questionChanged_ = false;
     QString question = label2_->text();
     if (!label1_->text().isEmpty()) {
         question += QStringLiteral("、") + RadicalName + label1_->text();
     }
     command1_->setAccessibleDescription(question);
+    if (!label1_->text().isEmpty()) {
+        accessibility::SpeakDescription(command1_);
+    }
 }
 
 void Form1::showEvent(QShowEvent *event)

@@ -44,6 +44,7 @@ private:
     void Load();
     void PlaceRadical();
     int PlaceGlyphLeftOfValue(const TextFit &fit, int dy);
+    void QuestionChanged();
     void DescribeQuestion();
 
     ClockRandomSource random_;
@@ -51,6 +52,7 @@ private:
     bool loaded_ = false;
     bool normalStateDue_ = false;
     bool normalStateAsked_ = false;
+    bool questionChanged_ = false;
 
     TextLabel *label2_;
     TextLabel *label3_;

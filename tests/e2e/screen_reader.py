@@ -69,6 +69,7 @@ def nodes(role):
 
 windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
 check("one top-level window named Kavrelo", [w.name for w in windows] == ["Kavrelo"])
+check("the window is a frame", [w.getRole() for w in windows] == [pyatspi.ROLE_FRAME])
 
 buttons = nodes(pyatspi.ROLE_PUSH_BUTTON)
 check("one push button named 出題", [b.name for b in buttons] == ["出題"])

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The Kavrelo developers
 // SPDX-License-Identifier: MIT
 
+#include "accessibility.h"
 #include "fonts.h"
 #include "layout.h"
 #include "question_table.h"
@@ -139,6 +140,7 @@ class TestForm1 : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void window();
     void largeStatesAreLeft_data();
     void largeStatesAreLeft();
@@ -161,7 +163,14 @@ private slots:
     void accessibleNames_data();
     void accessibleNames();
     void pressIsAnnounced();
+    void windowIsAFrame();
+    void questionsAreSpoken();
 };
+
+void TestForm1::initTestCase()
+{
+    accessibility::Install();
+}
 
 void TestForm1::window()
 {
@@ -645,6 +654,7 @@ void TestForm1::pressIsAnnounced()
 {
     WindowFixture f;
     QTest::keyClick(f.Button(), Qt::Key_Space);
+    QCoreApplication::processEvents();
 
     const QString value = f.Label("Label1")->text();
     QVERIFY(!value.isEmpty());
@@ -655,6 +665,55 @@ void TestForm1::pressIsAnnounced()
     QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Description),
              "第1問、ルート" + value);
     QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Name), "出題");
+}
+
+// A screen reader finds the window's title on a frame, and the texts'
+// language in the program's locale.
+void TestForm1::windowIsAFrame()
+{
+    WindowFixture f;
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&f.form);
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), "Kavrelo");
+    QCOMPARE(QLocale().language(), QLocale::Japanese);
+}
+
+// The focused button describes each question asked, whether by click or
+// key; where Qt cannot pass a changed description on to screen readers, a
+// notification that no one sees speaks it too, and says nothing on opening.
+void TestForm1::questionsAreSpoken()
+{
+    WindowFixture f;
+    QCoreApplication::processEvents();
+    const auto notification = [&f]() -> QAccessibleInterface * {
+        for (QWidget *child : f.form.findChildren<QWidget *>()) {
+            QAccessibleInterface *element = QAccessible::queryAccessibleInterface(child);
+            if (element != nullptr && element->role() == QAccessible::Notification) {
+                return element;
+            }
+        }
+        return nullptr;
+    };
+    QVERIFY(!notification());
+
+    const auto question = [&f] { return f.Label("Label2")->text() + "、ルート" + f.Label("Label1")->text(); };
+    for (const int n : {1, 3}) {
+        if (n == 1) {
+            QTest::mouseClick(f.Button(), Qt::LeftButton);
+        } else {
+            QTest::keyClick(f.Button(), Qt::Key_Space);
+            QTest::keyClick(f.Button(), Qt::Key_Space);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(question().startsWith(QStringLiteral("第%1問、ルート").arg(n)));
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Description), question());
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        QVERIFY(notification());
+        QVERIFY(notification()->state().invisible);
+        QCOMPARE(notification()->text(QAccessible::Name), question());
+#endif
+    }
 }
 
 QTEST_MAIN(TestForm1)
