@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+# Listens to the program through the Orca screen reader, as a blind learner
+# does: Xvfb, openbox, a private session bus, the AT-SPI bus, speech-dispatcher
+# speaking to a silent sound card, and Orca, all in a PID namespace of their
+# own that ends with the test. Reads what Orca speaks from its debug log.
+#
+# Usage: orca.sh PROGRAM QT-VERSION [before|after]
+#   after (the default): Orca runs first, then the program starts, as on a
+#   desktop where the screen reader is on at login; before: the program runs
+#   first and Orca is switched on while it runs.
+set -euo pipefail
+program=$(realpath "$1")
+qt_version=$2
+order=${3:-after}
+here=$(cd "$(dirname "$0")" && pwd)
+
+# Everything the test starts lives in a PID namespace: when this script ends,
+# the kernel ends the rest. Inside a chroot the root is no mount point, which
+# unshare's default (making every mount private) refuses.
+if [ -z "${KAVRELO_ORCA_NAMESPACE:-}" ] && [ "$(id -u)" -eq 0 ]; then
+    propagation=()
+    if ischroot; then
+        propagation=(--propagation unchanged)
+    fi
+    export KAVRELO_ORCA_NAMESPACE=1
+    exec unshare --pid --fork --kill-child=TERM --mount-proc "${propagation[@]}" bash "$0" "$@"
+fi
+
+source "$here/xsession.sh"
+source "$here/../check.sh"
+
+for tool in orca speech-dispatcher espeak-ng; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIPPED: $tool is not installed"
+        exit 77
+    fi
+done
+
+# A home of its own: Orca's settings, speech-dispatcher's configuration and a
+# sound card that swallows everything at once (without one, speech-dispatcher
+# waits on an audio server and Orca waits on it).
+home=$(mktemp -d)
+trap 'stop_xsession; rm -rf "$home"' EXIT
+export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
+export XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run
+mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_RUNTIME_DIR" "$home/orca"
+chmod 700 "$XDG_RUNTIME_DIR"
+echo 'pcm.!default { type null }' >"$home/.asoundrc"
+printf 'AudioOutputMethod "alsa"\nDefaultModule espeak-ng\n' >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+log=$home/orca.log
+
+start_xsession
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+
+# What Orca has spoken so far, one utterance a line as "HH:MM:SS.micro text".
+spoken() {
+    tr -d '\r' <"$log" 2>/dev/null | sed -n "s/^\([0-9:.]*\) - SPEECH OUTPUT: '\(.*\)'.*$/\1 \2/p"
+}
+# spoken_since TIME PATTERN: some utterance at or after TIME matches PATTERN.
+spoken_since() {
+    spoken | awk -v t="$1" '$1 >= t' | cut -d' ' -f2- | grep -E -- "$2" >/dev/null
+}
+now() { date +%H:%M:%S.%6N; }
+
+start_orca() {
+    # Orca writes its debug file through a buffer, late; to a terminal it
+    # writes each line at once, so it runs in one that script(1) logs.
+    script -q -f -e -c "orca --debug-file=/dev/tty -u '$home/orca'" "$log" </dev/null >/dev/null 2>&1 &
+    # Orca greets the user once it listens.
+    eventually_for 60 spoken_since 00 'Screen reader on'
+}
+
+eventually_for() { # eventually_for SECONDS COMMAND...: like eventually, for longer
+    local seconds=$1 i
+    shift
+    for i in $(seq $((seconds * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+if [ "$order" = after ]; then
+    check "Orca starts and speaks" start_orca
+fi
+
+opened=$(now)
+echo "program started at $opened"
+"$program" 2>"$home/program.err" &
+pid=$!
+window=$(wait_for_window Kavrelo)
+
+if [ "$order" = before ]; then
+    check "Orca starts while the program runs" start_orca
+    # Qt before 6.8 reads whether accessibility is on once, at start: the
+    # program stays off the accessibility bus, and must simply go on working.
+    if [ "$(printf '%s\n' "$qt_version" 6.8 | sort -V | head -n 1)" != 6.8 ]; then
+        echo "note: Qt $qt_version does not follow accessibility switched on while the program runs"
+        xdotool key --window "$window" space space
+        check "the program goes on running after keys" eventually_for 20 \
+            bash -c "xprop -id '$window' WM_NAME >/dev/null && ! grep -q -i noreply '$home/program.err'"
+        close_window "$window" "$pid"
+        check "closing the window ends the program with status 0 (got $closed_status)" test "$closed_status" -eq 0
+        check "no call timed out" bash -c "! grep -i -E 'NoReply|timed? ?out|Timeout' '$home/program.err' >/dev/null"
+        finish
+        exit
+    fi
+    # Orca speaks the focused window once it finds it; give it the focus anew
+    # as a window manager does when the user switches to it.
+    xdotool windowactivate "$window" 2>/dev/null || true
+fi
+
+check "on opening Orca speaks the title Kavrelo" eventually_for 30 spoken_since "$opened" 'Kavrelo'
+check "on opening Orca speaks the button 出題" eventually_for 30 spoken_since "$opened" '出題'
+
+# The value the window shows, read as a screen reader reads it.
+shown_question() {
+    /usr/bin/python3 "$here/shown_question.py"
+}
+
+shows_question() { # shows_question N: the window shows question N
+    shown_question | grep -q "^第$1問、"
+}
+
+for n in 1 2 3; do
+    pressed=$(now)
+    xdotool key --window "$window" space
+    question=""
+    eventually_for 20 shows_question "$n" || true
+    question=$(shown_question || true)
+    echo "window shows: $question"
+    value=${question#*ルート}
+    check "after press $n Orca speaks 第${n}問 and the value $value" \
+        eventually_for 30 spoken_since "$pressed" "第${n}問.*${value}"
+done
+
+titled=$(now)
+xdotool keydown Insert key KP_Enter keyup Insert
+check "the title key speaks Kavrelo" eventually_for 30 spoken_since "$titled" 'Kavrelo'
+
+for n in 1 2 3; do
+    count=$(spoken | cut -d' ' -f2- | grep -c "第${n}問" || true)
+    check "question $n is spoken once (spoken $count times)" test "$count" -eq 1
+done
+check "no call from Orca to the program timed out" \
+    bash -c "! grep -i -E 'NoReply|timed? ?out|Timeout' '$home/program.err' '$log' >/dev/null"
+
+echo "--- what Orca spoke"
+spoken
+echo "--- the program's messages"
+cat "$home/program.err"
+
+close_window "$window" "$pid"
+check "closing the window ends the program with status 0 (got $closed_status)" test "$closed_status" -eq 0
+finish
