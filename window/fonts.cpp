@@ -4,6 +4,7 @@
 #include "fonts.h"
 
 #include "layout.h"
+#include "platform.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -64,7 +65,7 @@ QStringList ChooseFamilies(const QStringList &preferred, Pitch pitch)
     QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
     const auto rank = [pitch](const QString &family) {
         return (IsForOtherLanguage(family) ? 4 : 0) + (IsGothic(family) ? 0 : 2)
-               + (pitch == Pitch::Fixed && !IsFixedPitch(family) ? 1 : 0);
+               + ((pitch == Pitch::Fixed) != IsFixedPitch(family) ? 1 : 0);
     };
     std::stable_sort(japanese.begin(), japanese.end(),
                      [&rank](const QString &a, const QString &b) { return rank(a) < rank(b); });
@@ -85,8 +86,7 @@ QString MissingJapaneseFontMessage()
     if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
         return {};
     }
-    return QStringLiteral(
-        "kavrelo: no Japanese font found; install fonts-ipafont-gothic (or fonts-noto-cjk)");
+    return QStringLiteral("kavrelo: no Japanese font found; ") + platform::JapaneseFontHint();
 }
 
 } // namespace kavrelo::fonts

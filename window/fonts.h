@@ -14,8 +14,8 @@ enum class Pitch { Fixed, Proportional };
 
 // The families to ask for: the installed ones of preferred, in its order.
 // Where none of them is installed, the installed faces that cover Japanese,
-// gothics (sans-serif) before the rest, and for Pitch::Fixed those whose
-// Latin letters are half as wide as their kanji before the others. Empty when
+// gothics (sans-serif) before the rest, and those of the pitch asked for
+// before the others (fixed: Latin letters half as wide as kanji). Empty when
 // no installed face covers Japanese.
 QStringList ChooseFamilies(const QStringList &preferred, Pitch pitch);
 

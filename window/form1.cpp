@@ -6,6 +6,7 @@
 #include "accessibility.h"
 #include "fonts.h"
 #include "layout.h"
+#include "platform.h"
 #include "radical_bar.h"
 #include "text_button.h"
 #include "text_label.h"
@@ -42,8 +43,7 @@ QColor Blend(const QColor &under, const QColor &over, qreal coverage)
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent, platform::FixedWindowFlags())
     , drill_(*this, random_)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -59,12 +59,14 @@ Form1::Form1(QWidget *parent)
     label2_ = new TextLabel(HeadingColour, Qt::AlignHCenter, this);
     label2_->setObjectName(QStringLiteral("Label2"));
     label2_->setGeometry(ToPixels(Label2Rect));
-    label2_->setFont(fonts::MakeFont(FixedFamilies, fonts::Pitch::Fixed, HeadingPoints, false));
+    const QStringList fixed = FixedDesignFamilies + platform::FixedStandIns();
+    const QStringList proportional = ProportionalDesignFamilies + platform::ProportionalStandIns();
+    label2_->setFont(fonts::MakeFont(fixed, fonts::Pitch::Fixed, HeadingPoints, false));
 
     label3_ = new TextLabel(QuestionAreaColour, Qt::AlignLeft, this);
     label3_->setObjectName(QStringLiteral("Label3"));
     label3_->setGeometry(ToPixels(Label3Rect));
-    label3_->setFont(fonts::MakeFont(FixedFamilies, fonts::Pitch::Fixed, RadicalPoints, true));
+    label3_->setFont(fonts::MakeFont(fixed, fonts::Pitch::Fixed, RadicalPoints, true));
     label3_->setText(RadicalText);
     label3_->setAccessibleName(RadicalName);
 
@@ -74,7 +76,7 @@ Form1::Form1(QWidget *parent)
     label1_ = new TextLabel(QuestionAreaColour, Qt::AlignHCenter, this);
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setGeometry(ToPixels(Label1Rect));
-    label1_->setFont(fonts::MakeFont(ProportionalFamilies, fonts::Pitch::Proportional, ValuePoints, false));
+    label1_->setFont(fonts::MakeFont(proportional, fonts::Pitch::Proportional, ValuePoints, false));
 
     image1_ = new QLabel(this);
     image1_->setObjectName(QStringLiteral("Image1"));
@@ -86,7 +88,7 @@ Form1::Form1(QWidget *parent)
     command1_ = new TextButton(ButtonText, this);
     command1_->setObjectName(QStringLiteral("Command1"));
     command1_->setGeometry(ToPixels(Command1Rect));
-    command1_->setFont(fonts::MakeFont(FixedFamilies, fonts::Pitch::Fixed, ButtonPoints, true));
+    command1_->setFont(fonts::MakeFont(fixed, fonts::Pitch::Fixed, ButtonPoints, true));
     command1_->setFocusPolicy(Qt::StrongFocus);
     command1_->setAutoDefault(false);
     setFocusProxy(command1_);

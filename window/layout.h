@@ -74,19 +74,10 @@ inline const QString RadicalText = QStringLiteral(" \u221A  ");
 inline const QString RadicalName = QStringLiteral("ルート");
 inline const QString BannerName = QStringLiteral("Kavrelo — 平方根の練習ドリル");
 
-// The fixed-pitch face and its stand-ins, in order of preference: Japanese
-// gothics of the same pitch, then IPAex, whose Latin letters are proportional.
-inline const QStringList FixedFamilies{
-    QStringLiteral("ＭＳ ゴシック"),         QStringLiteral("MS Gothic"),   QStringLiteral("IPAGothic"),
-    QStringLiteral("IPAゴシック"),           QStringLiteral("TakaoGothic"), QStringLiteral("VL Gothic"),
-    QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAexGothic"), QStringLiteral("IPAexゴシック"),
-};
-// The proportional companion and its stand-ins.
-inline const QStringList ProportionalFamilies{
-    QStringLiteral("ＭＳ Ｐゴシック"),  QStringLiteral("MS PGothic"),   QStringLiteral("IPAPGothic"),
-    QStringLiteral("IPA Pゴシック"),    QStringLiteral("TakaoPGothic"), QStringLiteral("VL PGothic"),
-    QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAexGothic"),  QStringLiteral("IPAexゴシック"),
-};
+// The fixed-pitch face the layout was designed with, and its proportional
+// companion; platform.h names the stand-ins a platform ships.
+inline const QStringList FixedDesignFamilies{QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic")};
+inline const QStringList ProportionalDesignFamilies{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic")};
 
 // The faces the layout was designed with, for which the bar keeps its own coordinates.
 inline bool IsDesignFace(const QString &family)

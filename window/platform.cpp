@@ -98,4 +98,59 @@ void RestoreMessageHandler()
     held.clear();
 }
 
+Qt::WindowFlags FixedWindowFlags()
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowCloseButtonHint;
+#ifdef Q_OS_WIN
+    flags |= Qt::MSWindowsFixedSizeDialogHint;
+#endif
+    return flags;
+}
+
+#ifdef Q_OS_WIN
+
+// Windows has MS Gothic only with its Japanese fonts; Yu Gothic and Meiryo
+// come with Japanese Windows and its Japanese font features.
+QStringList FixedStandIns()
+{
+    return {QStringLiteral("Yu Gothic"), QStringLiteral("游ゴシック"), QStringLiteral("Meiryo"),
+            QStringLiteral("メイリオ")};
+}
+
+QStringList ProportionalStandIns()
+{
+    return FixedStandIns();
+}
+
+QString JapaneseFontHint()
+{
+    return QStringLiteral("add the Japanese supplemental fonts in Windows' optional features");
+}
+
+#else
+
+// Japanese gothics of the same pitch, then IPAex, whose Latin letters are
+// proportional.
+QStringList FixedStandIns()
+{
+    return {QStringLiteral("IPAGothic"),   QStringLiteral("IPAゴシック"),           QStringLiteral("TakaoGothic"),
+            QStringLiteral("VL Gothic"),   QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAexGothic"),
+            QStringLiteral("IPAexゴシック")};
+}
+
+QStringList ProportionalStandIns()
+{
+    return {QStringLiteral("IPAPGothic"),  QStringLiteral("IPA Pゴシック"),    QStringLiteral("TakaoPGothic"),
+            QStringLiteral("VL PGothic"),  QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAexGothic"),
+            QStringLiteral("IPAexゴシック")};
+}
+
+QString JapaneseFontHint()
+{
+    return QStringLiteral("install fonts-ipafont-gothic (or fonts-noto-cjk)");
+}
+
+#endif
+
 } // namespace kavrelo::platform

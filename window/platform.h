@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
+#include <Qt>
 
 // What differs between the desktop platforms the program is built for.
 namespace kavrelo::platform {
@@ -29,5 +31,18 @@ void ChoosePlatform();
 void ExitCleanlyOnFatalErrors();
 // Passes the held messages on and handles messages as before.
 void RestoreMessageHandler();
+
+// The window's frame: a title with the close button and the system menu, no
+// minimize or maximize button, and on Windows a border that cannot be dragged.
+Qt::WindowFlags FixedWindowFlags();
+
+// The Japanese gothics this platform ships in place of the design faces, in
+// order of preference: fixed-pitch ones (Latin half as wide as kanji) and
+// proportional ones.
+QStringList FixedStandIns();
+QStringList ProportionalStandIns();
+
+// What to install when no face covers Japanese.
+QString JapaneseFontHint();
 
 } // namespace kavrelo::platform

@@ -18,10 +18,15 @@ private slots:
         QTest::addColumn<QByteArray>("waylandDisplay");
         QTest::addColumn<QByteArray>("expected");
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
+        const QByteArray x11First("xcb;wayland");
+#else
+        const QByteArray x11First; // no X11 or Wayland: Qt's own choice
+#endif
         QTest::newRow("X11 session") << QByteArray() << QByteArray(":0") << QByteArray() << QByteArray();
         QTest::newRow("Wayland only") << QByteArray() << QByteArray() << QByteArray("wayland-0") << QByteArray();
         QTest::newRow("Wayland with XWayland")
-            << QByteArray() << QByteArray(":0") << QByteArray("wayland-0") << QByteArray("xcb;wayland");
+            << QByteArray() << QByteArray(":0") << QByteArray("wayland-0") << x11First;
         QTest::newRow("user chose wayland")
             << QByteArray("wayland") << QByteArray(":0") << QByteArray("wayland-0") << QByteArray("wayland");
         QTest::newRow("user chose a list")
