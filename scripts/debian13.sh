@@ -30,21 +30,6 @@ archives="$cache/$suite-apt"
 
 kavrelo_install debootstrap git ca-certificates
 
-# The first Debian archive named in the host's apt sources, one-line or deb822.
-host_mirror() {
-    local codename
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-    {
-        cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-            awk -v c="$codename" '$1 == "deb" { for (i = 2; i < NF; i++) if ($i !~ /^\[/ && $(i+1) == c) { print $i; exit } }'
-        cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
-            awk -v c="$codename" '
-                /^[ \t]*$/ { if (uri != "" && suites ~ ("(^| )" c "( |$)")) { print uri; exit } uri = ""; suites = "" }
-                tolower($1) == "uris:" { uri = $2 }
-                tolower($1) == "suites:" { $1 = ""; suites = $0 " " }
-                END { if (uri != "" && suites ~ ("(^| )" c "( |$)")) print uri }'
-    } | head -n 1
-}
 mirror=${KAVRELO_DEBIAN_MIRROR:-$(host_mirror)}
 [ -n "$mirror" ] || { echo "debian13.sh: no Debian mirror in the host's apt sources; set KAVRELO_DEBIAN_MIRROR" >&2; exit 1; }
 

@@ -22,6 +22,22 @@ kavrelo_install() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# The first Debian archive named in the host's apt sources, one-line or deb822.
+host_mirror() {
+    local codename
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    {
+        cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+            awk -v c="$codename" '$1 == "deb" { for (i = 2; i < NF; i++) if ($i !~ /^\[/ && $(i+1) == c) { print $i; exit } }'
+        cat /etc/apt/sources.list.d/*.sources 2>/dev/null |
+            awk -v c="$codename" '
+                /^[ \t]*$/ { if (uri != "" && suites ~ ("(^| )" c "( |$)")) { print uri; exit } uri = ""; suites = "" }
+                tolower($1) == "uris:" { uri = $2 }
+                tolower($1) == "suites:" { $1 = ""; suites = $0 " " }
+                END { if (uri != "" && suites ~ ("(^| )" c "( |$)")) print uri }'
+    } | head -n 1
+}
+
 # What building the program needs, and running it in any session: its face,
 # and Qt's Wayland plugin for sessions without X11.
 KAVRELO_BUILD_PACKAGES=(

@@ -28,6 +28,11 @@ icon 32 PNG8:assets/kavrelo.png
 for size in 32 48 64 128 256; do
     icon "$size" "packaging/icons/${size}.png"
 done
+# The Windows icon, 16 to 256 px in one file.
+small=$(mktemp -d)
+icon 16 "$small/16.png"
+convert "$small/16.png" packaging/icons/{32,48,64,128,256}.png packaging/windows/kavrelo.ico
+rm -rf "$small"
 
 convert -size 277x26 xc:'#CC0000' -font "$font" -pointsize 15 -fill white \
     -gravity center -annotate +0+1 'Kavrelo — 平方根の練習ドリル' \

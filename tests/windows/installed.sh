@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+# Installs the MSI silently into a new Wine prefix, starts the installed
+# kavrelo.exe in a Wine desktop on Xvfb (where Wine draws Windows' own window
+# frames) and checks its window, a question and Alt+F4, then uninstalls it
+# silently. Usage: installed.sh BUILD-DIR MSI
+set -euo pipefail
+build=$(realpath "$1")
+msi=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/xsession.sh"
+source "$here/../check.sh"
+
+work=$(mktemp -d)
+trap 'stop_xsession; rm -rf "$work"' EXIT
+start_xsession bare
+
+# The installed program runs on its own files alone.
+unset WINEPATH QT_PLUGIN_PATH QT_QPA_FONTDIR QT_QPA_PLATFORM
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot -i >/dev/null 2>&1
+
+eventually_for() { # eventually_for SECONDS COMMAND...
+    local seconds=$1 i
+    shift
+    for i in $(seq $((seconds * 10))); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+installed="$WINEPREFIX/drive_c/Program Files/Kavrelo"
+# Windows puts a machine's Start menu entries in ProgramData, Wine (8) in the
+# user's folder.
+start_menu_entry() { find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Kavrelo.lnk' | grep -q .; }
+uninstall_entry() {
+    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
+        tr -d '\r' | grep -q -E 'DisplayName +REG_SZ +Kavrelo$'
+}
+
+check "msiexec /i /qn installs the MSI" wine msiexec /i "$(winepath -w "$msi")" /qn
+check "kavrelo.exe and its libraries are under Program Files" \
+    test -f "$installed/kavrelo.exe" -a -f "$installed/Qt6Widgets.dll" -a -f "$installed/platforms/qwindows.dll"
+check "the Start menu has Kavrelo" start_menu_entry
+check "installed programs list Kavrelo" uninstall_entry
+
+out=$work/out
+mkdir -p "$out"
+wine explorer /desktop=kavrelo,1024x768 "$(winepath -w "$build/window_driver.exe")" \
+    "$(winepath -w "$out")" 'C:\Program Files\Kavrelo\kavrelo.exe' >/dev/null 2>&1 &
+check "the installed program opens its window" eventually_for 60 test -s "$out/window.txt"
+tr -d '\r' <"$out/window.txt" 2>/dev/null | sed 's/^/  /'
+field() { tr -d '\r' <"$out/window.txt" 2>/dev/null | sed -n "s/^$1=//p"; }
+check "a caption with the system menu and the close button" test "$(field caption)$(field sysmenu)" = 11
+check "no minimize or maximize button" test "$(field minimizebox)$(field maximizebox)" = 00
+check "a border that cannot be dragged" test "$(field thickframe)" = 0
+check "client area 714 x 407" test "$(field client)" = 714x407
+
+desktop=$(xdotool search --name 'Wine desktop' | head -n 1)
+shot() { # shot NAME: the Wine desktop as NAME.ppm, and what it shows as NAME.txt
+    xwd -silent -id "$desktop" | convert xwd:- "$work/$1.ppm" &&
+        /usr/bin/python3 "$here/window_pixels.py" "$work/$1.ppm" >"$work/$1.txt"
+}
+shown() { sed -n "s/^$2=//p" "$work/$1.txt"; }
+painted() { shot opened && [ "$(shown opened yellow)" -gt 1000 ] && [ "$(shown opened heading)" -gt 100 ]; }
+check "the window is painted" eventually_for 30 painted
+cat "$work/opened.txt" | sed 's/^/  /'
+check "the light-green client area is 714 x 407 on screen" bash -c "[[ '$(shown opened client)' == 714x407+* ]]"
+check "the radical is one shape" test "$(shown opened radical)" = 1
+check "the value area is empty" test "$(shown opened value)" = 0
+
+xdotool windowfocus --sync "$desktop" 2>/dev/null || true
+xdotool key space
+asked() { shot asked && [ "$(shown asked heading_hash)" != "$(shown opened heading_hash)" ] && [ "$(shown asked value)" -gt 1000 ]; }
+check "Space asks a question: a new heading and a value" eventually_for 30 asked
+cp "$work/asked.ppm" "${KAVRELO_WINDOWS_SHOT:-/dev/null}" 2>/dev/null || true
+
+xdotool key alt+F4
+check "Alt+F4 ends the program" eventually_for 30 test -s "$out/exit.txt"
+check "with status 0 (got $(tr -d '\r\n' <"$out/exit.txt" 2>/dev/null))" test "$(tr -d '\r\n' <"$out/exit.txt")" = 0
+
+check "msiexec /x /qn uninstalls it" wine msiexec /x "$(winepath -w "$msi")" /qn
+check "the program's files are gone" test ! -e "$installed/kavrelo.exe"
+check "the Start menu entry is gone" bash -c "$(declare -f start_menu_entry); ! start_menu_entry"
+check "installed programs no longer list Kavrelo" bash -c "$(declare -f uninstall_entry); ! uninstall_entry"
+wineserver -k 2>/dev/null || true
+finish

@@ -1,0 +1,99 @@
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+
+"""Finds the program's window in a screenshot (a binary PPM) by its light
+green, and prints what it shows as key=value lines:
+  client=WxH+X+Y   the light-green area
+  heading=N        dark pixels on the red heading
+  value=N          dark pixels in the value area, right of the radical
+  radical=N        connected dark shapes in the question area left of the value
+  yellow=N         light-yellow pixels
+  heading_hash=H   a digest of the heading's pixels, to see it change
+Usage: window_pixels.py SHOT.ppm"""
+
+import hashlib
+import sys
+
+
+def read_ppm(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = []
+    i = 0
+    while len(fields) < 4:
+        while data[i:i + 1].isspace():
+            i += 1
+        if data[i:i + 1] == b"#":
+            while data[i:i + 1] != b"\n":
+                i += 1
+            continue
+        j = i
+        while not data[j:j + 1].isspace():
+            j += 1
+        fields.append(data[i:j])
+        i = j
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[i + 1:]
+
+
+width, height, pixels = read_ppm(sys.argv[1])
+
+
+def pixel(x, y):
+    k = 3 * (y * width + x)
+    return pixels[k], pixels[k + 1], pixels[k + 2]
+
+
+def dark(p):
+    return p[0] < 128 and p[1] < 128 and p[2] < 128
+
+
+green = [(x, y) for y in range(0, height, 2) for x in range(0, width, 2) if pixel(x, y) == (128, 255, 128)]
+if not green:
+    print("client=none")
+    sys.exit(0)
+left = min(x for x, _ in green)
+top = min(y for _, y in green)
+right = max(x for x, _ in green)
+bottom = max(y for _, y in green)
+# The sampled box may stop a pixel short of the edges.
+while left > 0 and pixel(left - 1, top + 4) == (128, 255, 128):
+    left -= 1
+while top > 0 and pixel(left + 4, top - 1) == (128, 255, 128):
+    top -= 1
+while right + 1 < width and pixel(right + 1, bottom - 4) == (128, 255, 128):
+    right += 1
+while bottom + 1 < height and pixel(right - 4, bottom + 1) == (128, 255, 128):
+    bottom += 1
+print(f"client={right - left + 1}x{bottom - top + 1}+{left}+{top}")
+
+
+def area(x0, y0, w, h):
+    return [(left + x, top + y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
+
+
+heading = area(8, 8, 409, 89)
+print("heading=%d" % sum(dark(pixel(x, y)) for x, y in heading))
+print("heading_hash=%s" % hashlib.sha1(bytes(c for x, y in heading for c in pixel(x, y))).hexdigest()[:12])
+value = area(296 + 60, 144, 353 - 60, 217)
+print("value=%d" % sum(dark(pixel(x, y)) for x, y in value))
+print("yellow=%d" % sum(pixel(x, y) == (255, 255, 128) for x, y in area(8, 104, 697, 265)))
+
+# Connected dark shapes of the radical: glyph and bar, above and left of the value.
+shape = {(x, y) for x, y in area(8, 104, 697, 265) if dark(pixel(x, y))
+         and not (left + 296 + 60 <= x and top + 144 <= y)}
+seen = set()
+shapes = 0
+for start in shape:
+    if start in seen:
+        continue
+    shapes += 1
+    stack = [start]
+    seen.add(start)
+    while stack:
+        x, y = stack.pop()
+        for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+            if n in shape and n not in seen:
+                seen.add(n)
+                stack.append(n)
+print(f"radical={shapes}")
