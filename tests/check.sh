@@ -5,7 +5,8 @@
 # and reports "ok: DESCRIPTION" or "FAIL: DESCRIPTION". finish: prints
 # "N passed, N failed" and returns non-zero when any check failed.
 # eventually COMMAND...: runs the command until it succeeds, for at most ten
-# seconds; fails if it never does.
+# seconds; fails if it never does. eventually_for SECONDS COMMAND...: the same
+# for at most SECONDS.
 passes=0
 failures=0
 
@@ -22,8 +23,13 @@ check() {
 }
 
 eventually() {
-    local i
-    for i in $(seq 100); do
+    eventually_for 10 "$@"
+}
+
+eventually_for() {
+    local seconds=$1 i
+    shift
+    for i in $(seq $((seconds * 10))); do
         "$@" && return 0
         sleep 0.1
     done

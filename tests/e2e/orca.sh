@@ -72,15 +72,6 @@ start_orca() {
     eventually_for 60 spoken_since 00 'Screen reader on'
 }
 
-eventually_for() { # eventually_for SECONDS COMMAND...: like eventually, for longer
-    local seconds=$1 i
-    shift
-    for i in $(seq $((seconds * 10))); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 if [ "$order" = after ]; then
     check "Orca starts and speaks" start_orca

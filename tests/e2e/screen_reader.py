@@ -11,6 +11,7 @@ import sys
 import time
 
 import pyatspi
+from accessible_tree import find_application, walk
 
 passes = 0
 failures = 0
@@ -36,23 +37,6 @@ def eventually(condition, seconds=10.0):
             pass
         time.sleep(0.1)
     return False
-
-
-def walk(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
-
-
-def find_application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is not None and app.name.lower() == "kavrelo":
-            return app
-    return None
 
 
 app = None

@@ -9,24 +9,12 @@ import re
 import sys
 
 import pyatspi
+from accessible_tree import find_application, walk
 
-
-def walk(node):
-    yield node
-    for i in range(node.childCount):
-        child = node.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
-
-
-desktop = pyatspi.Registry.getDesktop(0)
-for i in range(desktop.childCount):
-    app = desktop.getChildAtIndex(i)
-    if app is None or app.name.lower() != "kavrelo":
-        continue
-    names = [n.name for n in walk(app) if n.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)]
-    heading = next((n for n in names if re.fullmatch(r"第\d+問", n)), "")
-    value = next((n for n in names if re.fullmatch(r"\d+", n)), "")
-    print(heading + ("、ルート" + value if value else ""))
-    sys.exit(0)
-sys.exit(1)
+app = find_application()
+if app is None:
+    sys.exit(1)
+names = [n.name for n in walk(app) if n.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)]
+heading = next((n for n in names if re.fullmatch(r"第\d+問", n)), "")
+value = next((n for n in names if re.fullmatch(r"\d+", n)), "")
+print(heading + ("、ルート" + value if value else ""))

@@ -21,15 +21,6 @@ unset WINEPATH QT_PLUGIN_PATH QT_QPA_FONTDIR QT_QPA_PLATFORM
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i >/dev/null 2>&1
 
-eventually_for() { # eventually_for SECONDS COMMAND...
-    local seconds=$1 i
-    shift
-    for i in $(seq $((seconds * 10))); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 installed="$WINEPREFIX/drive_c/Program Files/Kavrelo"
 # Windows puts a machine's Start menu entries in ProgramData, Wine (8) in the
