@@ -25,7 +25,7 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 step=${1:-all}
 
-kavrelo_install "${KAVRELO_BUILD_PACKAGES[@]}" g++-mingw-w64-x86-64-posix wine wine64 wixl zip python3 \
+kavrelo_install "${KAVRELO_BUILD_PACKAGES[@]}" g++-mingw-w64-x86-64-posix wine wine64 wixl msitools binutils zip python3 \
     xz-utils fonts-dejavu-core xvfb xdotool x11-utils imagemagick
 
 cache=/var/cache/kavrelo

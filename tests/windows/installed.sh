@@ -36,6 +36,11 @@ check "kavrelo.exe and its libraries are under Program Files" \
     test -f "$installed/kavrelo.exe" -a -f "$installed/Qt6Widgets.dll" -a -f "$installed/platforms/qwindows.dll"
 check "the Start menu has Kavrelo" start_menu_entry
 check "installed programs list Kavrelo" uninstall_entry
+version=$(msiinfo export "$msi" Property | tr -d '\r' | sed -n 's/^ProductVersion\t//p')
+check "kavrelo.exe is a GUI program" \
+    bash -c "x86_64-w64-mingw32-objdump -p '$installed/kavrelo.exe' | grep -q 'Subsystem.*Windows GUI'"
+check "kavrelo.exe carries the version $version" \
+    bash -c "strings -el '$installed/kavrelo.exe' | grep -qx '$version'"
 
 out=$work/out
 mkdir -p "$out"
@@ -59,6 +64,8 @@ painted() { shot opened && [ "$(shown opened yellow)" -gt 1000 ] && [ "$(shown o
 check "the window is painted" eventually_for 30 painted
 cat "$work/opened.txt" | sed 's/^/  /'
 check "the light-green client area is 714 x 407 on screen" bash -c "[[ '$(shown opened client)' == 714x407+* ]]"
+check "the heading is red, the question area light yellow" \
+    test "$(shown opened red)" -gt 20000 -a "$(shown opened yellow)" -gt 100000
 check "the radical is one shape" test "$(shown opened radical)" = 1
 check "the value area is empty" test "$(shown opened value)" = 0
 

@@ -8,6 +8,7 @@ green, and prints what it shows as key=value lines:
   value=N          dark pixels in the value area, right of the radical
   radical=N        connected dark shapes in the question area left of the value
   yellow=N         light-yellow pixels
+  red=N            red pixels on the heading
   heading_hash=H   a digest of the heading's pixels, to see it change
 Usage: window_pixels.py SHOT.ppm"""
 
@@ -74,6 +75,7 @@ def area(x0, y0, w, h):
 
 heading = area(8, 8, 409, 89)
 print("heading=%d" % sum(dark(pixel(x, y)) for x, y in heading))
+print("red=%d" % sum(pixel(x, y) == (255, 0, 0) for x, y in heading))
 print("heading_hash=%s" % hashlib.sha1(bytes(c for x, y in heading for c in pixel(x, y))).hexdigest()[:12])
 value = area(296 + 60, 144, 353 - 60, 217)
 print("value=%d" % sum(dark(pixel(x, y)) for x, y in value))
