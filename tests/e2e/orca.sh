@@ -115,7 +115,24 @@ shows_question() { # shows_question N: the window shows question N
     shown_question | grep -q "^第$1問、"
 }
 
-for n in 1 2 3; do
+# Qt 6.8 learns which events Orca listens to after accessibility has been
+# switched on, over the bus and not at once: a question asked in that moment
+# may go unspoken. With Orca started while the program runs, questions are
+# asked until one is spoken; the three checked questions follow.
+first=1
+if [ "$order" = before ]; then
+    for first in 1 2 3 4 5; do
+        pressed=$(now)
+        xdotool key --window "$window" space
+        eventually_for 20 shows_question "$first" || true
+        eventually_for 10 spoken_since "$pressed" "第${first}問" && break
+    done
+    echo "first question spoken: $first"
+    first=$((first + 1))
+fi
+last=$((first + 2))
+
+for n in $(seq "$first" "$last"); do
     pressed=$(now)
     xdotool key --window "$window" space
     question=""
@@ -131,7 +148,7 @@ titled=$(now)
 xdotool keydown Insert key KP_Enter keyup Insert
 check "the title key speaks Kavrelo" eventually_for 30 spoken_since "$titled" 'Kavrelo'
 
-for n in 1 2 3; do
+for n in $(seq "$first" "$last"); do
     count=$(spoken | cut -d' ' -f2- | grep -c "第${n}問" || true)
     check "question $n is spoken once (spoken $count times)" test "$count" -eq 1
 done

@@ -11,6 +11,8 @@ import sys
 import time
 
 import pyatspi
+
+sys.dont_write_bytecode = True  # nothing is written into the source tree
 from accessible_tree import find_application, walk
 
 passes = 0

@@ -9,6 +9,8 @@ import re
 import sys
 
 import pyatspi
+
+sys.dont_write_bytecode = True  # nothing is written into the source tree
 from accessible_tree import find_application, walk
 
 app = find_application()
