@@ -87,7 +87,7 @@ build_qt() {
     } | sha256sum | cut -c1-16)
     prefix=$cache/qt-mingw-$key
     if [ ! -f "$prefix/.complete" ]; then
-        echo "== building Qt for Windows from $(basename "$tarball") (once; about 20 minutes on 2 cores)" >&2
+        echo "== building Qt for Windows from $(basename "$tarball") (once; about half an hour on 2 cores)" >&2
         work=$(mktemp -d /var/tmp/kavrelo-qt.XXXXXX)
         tar -C "$work" -xf "$tarball"
         rm -rf "$prefix"
