@@ -15,7 +15,6 @@ namespace kavrelo {
 class RadicalBar;
 class TextButton;
 class TextLabel;
-struct TextFit;
 
 // The program's only window. It owns the drill, shows what the drill writes,
 // and turns its two events into the drill's two operations: Load (once,
@@ -35,23 +34,16 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Load();
-    void PlaceRadical();
-    int PlaceGlyphLeftOfValue(const TextFit &fit, int dy);
+    void Click();
     void QuestionChanged();
     void DescribeQuestion();
 
     ClockRandomSource random_;
     QuestionDrill drill_;
     bool loaded_ = false;
-    bool normalStateDue_ = false;
-    bool normalStateAsked_ = false;
     bool questionChanged_ = false;
 
     TextLabel *label2_;

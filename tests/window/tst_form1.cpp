@@ -5,7 +5,7 @@
 #include "fonts.h"
 #include "layout.h"
 #include "question_table.h"
-#include "radical_bar.h"
+#include "radical.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -145,6 +145,8 @@ private slots:
     void largeStatesAreLeft_data();
     void largeStatesAreLeft();
     void sizeImposedByThePlatformIsUndone();
+    void designIsWholeInAnySizeKept_data();
+    void designIsWholeInAnySizeKept();
     void japaneseFaces();
     void elements_data();
     void elements();
@@ -235,6 +237,85 @@ void TestForm1::sizeImposedByThePlatformIsUndone()
     QCOMPARE(f.form.size(), QSize(714, 407));
     QCOMPARE(f.form.minimumSize(), QSize(714, 407));
     QCOMPARE(f.form.maximumSize(), QSize(714, 407));
+}
+
+// Where a window manager keeps a size of its own (a tile, a kiosk's screen),
+// the design is centred in it, scaled down to fit where it is smaller, and
+// drawn as at its own size: glyphs whole, the radical one shape.
+void TestForm1::designIsWholeInAnySizeKept_data()
+{
+    QTest::addColumn<QSize>("kept");
+    QTest::newRow("tile alone") << QSize(1276, 776);
+    QTest::newRow("tile beside another") << QSize(636, 776);
+    QTest::newRow("narrow tile") << QSize(508, 741);
+    QTest::newRow("low") << QSize(1020, 300);
+    QTest::newRow("both smaller") << QSize(400, 250);
+}
+
+void TestForm1::designIsWholeInAnySizeKept()
+{
+    QFETCH(QSize, kept);
+    WindowFixture f;
+    f.form.setMinimumSize(0, 0);
+    f.form.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    f.form.resize(kept);
+    QTRY_COMPARE(f.form.size(), kept);
+    f.form.ShowHeading("第32767問");
+    f.form.ShowValue("88");
+    QCoreApplication::processEvents();
+
+    const qreal scale = qMin(1.0, qMin(kept.width() / 714.0, kept.height() / 407.0));
+    QRect design; // the elements' union, logical px
+    for (const char *name : {"Label2", "Command1", "Label3", "Label1", "Image1"}) {
+        design = design.united(f.Element(name)->geometry());
+    }
+    // The design spans 8,8 to 705,402 at its own size; its sides are snapped
+    // to whole device pixels, up to 2 px away.
+    const QString where = QStringLiteral("design %1,%2 %3x%4")
+                              .arg(design.x())
+                              .arg(design.y())
+                              .arg(design.width())
+                              .arg(design.height());
+    QVERIFY2(qAbs(design.width() - 697 * scale) <= 4 && qAbs(design.height() - 394 * scale) <= 4, qPrintable(where));
+    const int right = kept.width() - 1 - design.right();
+    const int bottom = kept.height() - 1 - design.bottom();
+    QVERIFY2(design.left() >= 0 && design.top() >= 0 && right >= 0 && bottom >= 0, qPrintable(where));
+    QVERIFY2(qAbs((design.left() - 8 * scale) - (right - 9 * scale)) <= 4
+                 && qAbs((design.top() - 8 * scale) - (bottom - 5 * scale)) <= 4,
+             qPrintable(where));
+
+    const QImage image = f.Grab();
+    QCOMPARE(QColor(image.pixel(0, 0)), QColor(0x80, 0xFF, 0x80));
+    QCOMPARE(QColor(image.pixel(image.width() - 1, image.height() - 1)), QColor(0x80, 0xFF, 0x80));
+    const QColor yellow(0xFF, 0xFF, 0x80);
+    for (const auto &[name, background] : {std::pair{"Label2", QColor(0xFF, 0x00, 0x00)},
+                                          std::pair{"Label3", yellow}, std::pair{"Label1", yellow}}) {
+        const QRect area = InnerRect(image, f.Label(name)->geometry());
+        QVERIFY2(InkBox(image, area, background).isValid(), name);
+        const QString edge = InkOnEdges(image, area, background);
+        QVERIFY2(edge.isEmpty(), qPrintable(QString::fromLatin1(name) + ": " + edge));
+    }
+
+    const QRect area = InnerRect(image, f.Label("Label3")->geometry());
+    const QRect value = OuterRect(image, f.Label("Label1")->geometry());
+    const std::vector<QRect> shapes = DarkShapes(image, area, value);
+    QCOMPARE(shapes.size(), size_t(1));
+    const QRect digits = InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), yellow);
+    QVERIFY(shapes.front().left() < digits.left() && shapes.front().right() > digits.right());
+
+    // The button's text inside its frame, at the button's scaled size.
+    const QImage button = f.Button()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect text;
+    for (int y = 0; y < button.height(); ++y) {
+        for (int x = 0; x < button.width(); ++x) {
+            if (qGray(button.pixel(x, y)) < 60) {
+                text = text.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    QVERIFY(text.isValid());
+    const int frame = qCeil(2 * button.devicePixelRatio());
+    QVERIFY(button.rect().adjusted(frame, frame, -frame, -frame).contains(text));
 }
 
 // Where none of the listed faces is installed, any installed face that covers

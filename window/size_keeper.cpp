@@ -1,0 +1,132 @@
+// SPDX-FileCopyrightText: The Kavrelo developers
+// SPDX-License-Identifier: MIT
+
+#include "size_keeper.h"
+
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace kavrelo {
+
+namespace {
+
+constexpr Qt::WindowStates LargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+} // namespace
+
+SizeKeeper::SizeKeeper(QWidget *window, QSize size)
+    : QObject(window)
+    , window_(window)
+    , size_(size)
+{
+    window_->setFixedSize(size_);
+    window_->installEventFilter(this);
+}
+
+bool SizeKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window_) {
+        switch (event->type()) {
+        case QEvent::Show:
+            Shown();
+            break;
+        case QEvent::Resize:
+            Resized();
+            break;
+        case QEvent::WindowStateChange:
+            StateChanged();
+            break;
+        case QEvent::Paint:
+            Painted();
+            break;
+        default:
+            break;
+        }
+    } else if (watched == window_->windowHandle() && event->type() == QEvent::WindowStateChange
+               && event->spontaneous()) {
+        PlatformStateChanged();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SizeKeeper::Shown()
+{
+    QWindow *handle = window_->windowHandle();
+    if (watchingPlatform_ || handle == nullptr) {
+        return;
+    }
+    watchingPlatform_ = true;
+    connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (state == Qt::WindowMaximized) {
+            window_->setMinimumSize(0, 0);
+            window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    });
+    handle->installEventFilter(this);
+}
+
+// Qt 6.8 on Wayland applies the size a compositor configures past the size
+// limits, as during a border drag or for full screen; compositors accept the
+// window's own size back in both states. Only the maximized size is kept. The
+// size is asked of the platform, and the widget takes what the platform then
+// reports: a window manager that keeps its size (an X11 tile) leaves the
+// widget at that size rather than at one the screen does not show. Resizing
+// the widget would also drop a full-screen state, which is left through the
+// platform.
+void SizeKeeper::Resized()
+{
+    if (window_->size() == size_ || window_->minimumSize() != size_ || window_->maximumSize() != size_
+        || (window_->windowState() & Qt::WindowMaximized)) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (window_->size() != size_ && window_->minimumSize() == size_
+                && !(window_->windowState() & Qt::WindowMaximized) && window_->windowHandle() != nullptr) {
+                window_->windowHandle()->resize(size_);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void SizeKeeper::StateChanged()
+{
+    if ((window_->windowState() & LargeStates) && !normalStateAsked_) {
+        normalStateDue_ = true;
+        window_->update();
+    }
+}
+
+void SizeKeeper::Painted()
+{
+    if (!normalStateDue_) {
+        return;
+    }
+    normalStateDue_ = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (window_->windowState() & LargeStates) {
+                normalStateAsked_ = true;
+                window_->setWindowState(window_->windowState() & ~LargeStates);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// A window state event that the platform, not the program, sends to the
+// native window.
+void SizeKeeper::PlatformStateChanged()
+{
+    if (window_->windowHandle()->windowStates() & LargeStates) {
+        return;
+    }
+    normalStateAsked_ = false;
+    if (window_->minimumSize() != size_ || window_->maximumSize() != size_) {
+        window_->setFixedSize(size_);
+    }
+}
+
+} // namespace kavrelo

@@ -1,0 +1,48 @@
+// SPDX-FileCopyrightText: The Kavrelo developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QObject>
+#include <QSize>
+
+class QWidget;
+
+namespace kavrelo {
+
+// Keeps a top-level widget at one size (logical px), held by its size limits,
+// through whatever its frame, the window manager or the compositor does:
+// - a maximized state lifts the limits at once (a Wayland compositor ends a
+//   client that does not take the size it configures for that state), and is
+//   left once a frame has been drawn in it; so is the full-screen state, whose
+//   size compositors centre. A compositor ignores the request before a frame.
+//   A compositor that keeps the window in its state (a kiosk) is asked once,
+//   until the normal state comes;
+// - the limits return when the platform reports the normal state;
+// - a size the platform applies past the limits is given back, as long as the
+//   limits are the window's own.
+// A size the window manager keeps anyway (a tile) stays: the layout fits it.
+class SizeKeeper final : public QObject {
+    Q_OBJECT
+
+public:
+    SizeKeeper(QWidget *window, QSize size);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Shown();
+    void Resized();
+    void StateChanged();
+    void Painted();
+    void PlatformStateChanged();
+
+    QWidget *window_;
+    QSize size_;
+    bool watchingPlatform_ = false;
+    bool normalStateDue_ = false;
+    bool normalStateAsked_ = false;
+};
+
+} // namespace kavrelo
