@@ -50,7 +50,7 @@ KAVRELO_BUILD_PACKAGES=(
 # installation and hardening tests, the window tests with other Japanese faces,
 # and the screenshot need besides.
 KAVRELO_TEST_PACKAGES=(
-    xvfb openbox xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick
+    xvfb openbox i3-wm xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick python3-xlib python3-pil
     weston mutter xwayland kwin-wayland kwin-style-breeze
     desktop-file-utils appstream dpkg-dev file binutils
     dbus dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi orca speech-dispatcher espeak-ng

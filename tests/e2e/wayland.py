@@ -1,0 +1,401 @@
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+
+"""The program in Wayland sessions nested on Xvfb, where the pointer and
+keyboard are driven through the X server:
+  weston  Weston without XWayland (a kiosk or a Weston session): the program
+          is a native Wayland client with the title bar Qt draws itself;
+  mutter  GNOME's compositor with XWayland, as a GNOME session runs it: the
+          program goes through XWayland and mutter draws its frame; then again
+          as a native Wayland client, as a user who sets QT_QPA_PLATFORM=wayland
+          has it;
+  kwin    Plasma's compositor, the same two ways; it draws the frame of both.
+Every frame action (title bar buttons, double-click, keyboard shortcuts, a
+border drag) must leave a client area of 714 x 407 and the program running;
+Space still asks a question and the close button ends it with status 0.
+Exits 77 (skipped) with the reason when the compositor cannot run here.
+
+Usage: wayland.py PROGRAM weston|mutter|kwin QT_VERSION
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True
+
+import desktop  # noqa: E402
+from PIL import ImageOps  # noqa: E402
+
+# The compositor's output window sits at 0,0 of the X screen, which leaves
+# room outside it on the right and at the bottom.
+OUTPUT = (1200, 760)
+AWAY = (OUTPUT[0] + 40, OUTPUT[1] + 20)
+SOCKET = "kavrelo-test"
+
+
+def version_tuple(text):
+    return tuple(int(part) for part in re.findall(r"\d+", text)[:2])
+
+
+class Test:
+    def __init__(self, session, checks, program, compositor):
+        self.session = session
+        self.checks = checks
+        self.program = program
+        self.compositor = compositor
+        self.kavrelo = None
+        self.log = None
+        self.area = None
+        self.buttons = []
+        self.title_y = 0
+
+    # What the screen shows.
+
+    def client(self, name="now"):
+        """The client area (x, y, width, height): the one place drawn in the
+        window's light green; None when the window is not on screen."""
+        self.area = desktop.client_area(self.session.screenshot(name))
+        return self.area
+
+    def steady(self, size=desktop.CLIENT):
+        """Whether the window shows that client area, the same in three
+        screenshots in a row a fifth of a second apart, within the limit."""
+        seen = []
+
+        def same():
+            seen.append(self.client("steady"))
+            if len(seen) >= 3 and all(area is not None and area[2:] == size and area == seen[-1]
+                                      for area in seen[-3:]):
+                return True
+            time.sleep(0.2)
+            return False
+
+        return desktop.wait_for(same, 30) is not None
+
+    def title_buttons(self, image):
+        """The centres of the buttons on the right of the title bar, left to
+        right, as x on the screen: runs of columns in the band above the
+        client area with a pixel well darker than the title bar (inactive
+        buttons are drawn grey)."""
+        x, y, width, _ = self.area
+        left, top = x + width - 150, y - 28
+        band = ImageOps.grayscale(image.crop((left, top, left + 149, top + 24)))
+        columns = [min(band.getpixel((c, r)) for r in range(band.height)) for c in range(band.width)]
+        dark = [v < max(columns) - 64 for v in columns]
+        runs, start, end, gap = [], None, 0, 0
+        for c, is_dark in enumerate(dark + [False] * 4):
+            if is_dark:
+                start = c if start is None else start
+                end, gap = c, 0
+            elif start is not None:
+                gap += 1
+                if gap > 3:
+                    runs.append((start + end) // 2 + left)
+                    start = None
+        return runs
+
+    def find_buttons(self, expected=None):
+        """Sets the title bar's buttons and their height, with the pointer
+        away from them: the same in two screenshots in a row, and as many as
+        expected where given. The pointer crosses the output's empty corner on
+        its way out, so that the compositor sees it leave any button."""
+        self.session.xdotool("mousemove", 4, OUTPUT[1] - 4)
+        self.session.xdotool("mousemove", *AWAY)
+        seen = []
+
+        def settled():
+            image = self.session.screenshot("buttons")
+            self.area = desktop.client_area(image)
+            if self.area is None:
+                seen.append(None)
+                return False
+            seen.append(self.title_buttons(image))
+            return len(seen) >= 2 and seen[-1] == seen[-2] and (expected is None or len(seen[-1]) == expected)
+
+        desktop.wait_for(settled, 30)
+        self.buttons = seen[-1] or []
+        if self.area is not None:
+            self.title_y = self.area[1] - 16
+        return self.buttons
+
+    # Input, as a person gives it.
+
+    def click_at(self, x, y, count=1):
+        """Moves the pointer in from outside the output (Weston's X11 output
+        only knows where the pointer is from the moment it enters its window)
+        and clicks."""
+        self.session.xdotool("mousemove", *AWAY)
+        self.session.xdotool("mousemove", x, y)
+        if count == 1:
+            self.session.xdotool("click", 1)
+        else:
+            self.session.xdotool("click", "--repeat", count, "--delay", 80, 1)
+
+    def focus(self):
+        x, y = self.area[:2]
+        self.click_at(x + 200, y + 300)
+
+    def drag_corner(self):
+        x, y, width, height = self.area
+        right, bottom = x + width, y + height
+        self.session.xdotool("mousemove", *AWAY)
+        self.session.xdotool("mousemove", right + 1, bottom + 1)
+        self.session.xdotool("mousedown", 1)
+        for i in range(1, 11):
+            self.session.xdotool("mousemove", right + 1 + i * 20, bottom + 1 + i * 12)
+        self.session.xdotool("mouseup", 1)
+
+    def requests(self, name):
+        """How many times the program has sent that xdg_toplevel request;
+        libwayland writes object@id before 1.23, object#id since."""
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            return len(re.findall(rf"xdg_toplevel[@#]\d+\.{name}\(", log.read()))
+
+    def asked(self, name, before):
+        return desktop.wait_for(lambda: self.requests(name) > before, 30) is not None
+
+    # The program.
+
+    def start(self, env, log="client.log"):
+        self.log = self.session.path(log)
+        self.kavrelo = self.session.start_program(self.program, env=env, log=log)
+
+    def kept(self, what):
+        self.checks.check(f"{what} the client area is 714 x 407 ({self.area})", self.steady())
+        self.checks.check("and the program runs", self.kavrelo.alive())
+
+    def ask_and_close(self, what):
+        self.steady()
+        x, y = self.area[:2]
+        heading = (x + 8, y + 8, 409, 89)
+        before = desktop.region_key(self.session.screenshot("before"), heading)
+        self.focus()
+        self.session.xdotool("key", "space")
+        self.checks.check(f"{what}: Space asks a question", desktop.wait_for(
+            lambda: desktop.region_key(self.session.screenshot("asked"), heading) != before, 30))
+        self.find_buttons()
+        self.click_at(self.buttons[-1] if self.buttons else 0, self.title_y)
+        status = self.kavrelo.exit_status(30)
+        self.checks.check(f"{what}: the close button ends the program with status 0 (got {status})", status == 0)
+
+    def no_protocol_error(self, what):
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            self.checks.check(f"{what}: no Wayland protocol error",
+                              not re.search(r"wl_display[@#]\d+\.error\(", log.read()))
+
+    # Sessions.
+
+    def weston(self, qt_version):
+        session, check = self.session, self.checks.check
+        weston = session.start_weston(SOCKET, *OUTPUT)
+        self.start({"WAYLAND_DISPLAY": SOCKET, "WAYLAND_DEBUG": "1", "DISPLAY": None, "QT_QPA_PLATFORM": None})
+        check("the window opens with a client area of 714 x 407", self.steady())
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            check("a native Wayland client", "xdg_wm_base" in log.read())
+        # Qt may draw the title bar a frame after the window's contents.
+        self.find_buttons(3)
+        if not check(f"Qt's title bar shows its three buttons (found {len(self.buttons)} at y {self.title_y})",
+                     len(self.buttons) == 3):
+            return
+
+        before = self.requests("set_maximized")
+        self.click_at(self.buttons[1], self.title_y)
+        check("the maximize button asks to maximize", self.asked("set_maximized", before))
+        self.kept("after the maximize button")
+
+        self.click_at(self.area[0] + 60, self.title_y, count=2)
+        self.kept("after a double-click on the title bar")
+
+        for keys, state in (("super+shift+m", "maximized"), ("super+shift+f", "fullscreen")):
+            # Qt 6.4 keeps a fixed size when the compositor maximizes the
+            # window on its own, before the program can know, and Weston ends
+            # it for that.
+            if state == "maximized" and version_tuple(qt_version) < (6, 5):
+                print(f"SKIPPED: weston: {keys} with Qt {qt_version}, which ends the program (known Qt 6.4 fault)")
+                continue
+            self.steady()
+            self.focus()
+            before = self.requests(f"unset_{state}")
+            session.xdotool("key", keys)
+            check(f"Weston's {keys} makes the window {state}, and it leaves that state",
+                  self.asked(f"unset_{state}", before))
+            self.kept(f"after Weston's {keys}")
+
+        self.steady()
+        self.drag_corner()
+        self.kept("after a drag on the border")
+
+        self.find_buttons(3)
+        if not check(f"the title bar is there again (found {len(self.buttons)} buttons)", len(self.buttons) == 3):
+            return
+        self.click_at(self.buttons[0], self.title_y)
+        check("the minimize button hides the window",
+              desktop.wait_for(lambda: self.client("gone") is None, 30) is not None)
+        check("and the program runs", self.kavrelo.alive())
+        session.xdotool("keydown", "super", "key", "Tab", "keyup", "super")
+        check("brought back with Super+Tab, the client area is 714 x 407", self.steady())
+
+        self.ask_and_close("after all that")
+        self.no_protocol_error("Weston")
+
+        # Weston's kiosk shell makes every window full screen and keeps it so:
+        # the program asks once to leave that state, not over and over, and
+        # shows the design whole in whatever size it has.
+        weston.terminate()
+        weston.wait(20)
+        session.start_weston("kiosk", *OUTPUT, "--shell=kiosk-shell.so", log="kiosk.log")
+        self.start({"WAYLAND_DISPLAY": "kiosk", "WAYLAND_DEBUG": "1", "DISPLAY": None, "QT_QPA_PLATFORM": None},
+                   log="kiosk-client.log")
+        seen = {"problem": "not shown"}
+
+        def whole():
+            image = session.screenshot("kiosk")
+            area = desktop.client_area(image)
+            seen["problem"] = desktop.design_whole(image, area) if area else "not shown"
+            return area if not seen["problem"] else None
+
+        area = desktop.wait_for(whole, 30)
+        check(f"kiosk: the design is whole ({area or seen['problem']})", area is not None)
+        self.steady(area[2:] if area else desktop.CLIENT)
+        if area is not None:
+            _, place = desktop.design_in(area)
+            heading = place(desktop.HEADING)
+            before = desktop.region_key(session.screenshot("kiosk"), heading)
+            x, y = place(desktop.QUESTION)[:2]
+            self.click_at(x + 20, y + 20)
+            session.xdotool("key", "space")
+            check("kiosk: Space asks a question", desktop.wait_for(
+                lambda: desktop.region_key(session.screenshot("kiosk-asked"), heading) != before, 30))
+        asks = self.requests("unset_fullscreen")
+        check(f"kiosk: the program asked at most once to leave full screen (asked {asks} times)", asks <= 1)
+        check("kiosk: and the program runs", self.kavrelo.alive())
+
+    def with_xwayland(self, what, xwayland, xauthority, count, shortcuts):
+        """As a desktop session runs it, with both displays set, the program
+        goes through XWayland; the compositor's title bar shows that many
+        buttons (close last) and offers neither maximize nor resize."""
+        check = self.checks.check
+        in_xwayland = {"DISPLAY": xwayland, "XAUTHORITY": xauthority}
+        self.start(dict(in_xwayland, WAYLAND_DISPLAY=SOCKET, QT_QPA_PLATFORM=None), log=f"{what}.log")
+        check(f"{what}: the window opens with a client area of 714 x 407", self.steady())
+        # By class: mutter 44 and later draw X11 frames in windows of their
+        # own that carry the same title.
+        found = desktop.wait_for(lambda: self.session.run(
+            ["xdotool", "search", "--onlyvisible", "--class", "^Kavrelo$"], env=in_xwayland), 30)
+        window = found.split()[0] if found else None
+        check(f"{what}: the program runs through XWayland", window is not None)
+        self.find_buttons(count)
+        check(f"{what}: the title bar shows {count} button(s), close last (found {len(self.buttons)})",
+              len(self.buttons) == count)
+        actions = (self.session.run(["xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"], env=in_xwayland)
+                   if window else None) or ""
+        check(f"{what}: the window manager allows close, but neither maximize nor resize",
+              "_NET_WM_ACTION_CLOSE" in actions and not re.search("MAXIMIZE|RESIZE", actions))
+
+        self.click_at(self.area[0] + 60, self.title_y, count=2)
+        self.kept(f"{what}: after a double-click on the title bar")
+        self.shortcuts(what, shortcuts)
+        self.steady()
+        self.drag_corner()
+        self.kept(f"{what}: after a drag on the border")
+        self.ask_and_close(what)
+
+    def native(self, what, xwayland, xauthority, count, shortcuts):
+        """As QT_QPA_PLATFORM=wayland asks, the program is a native Wayland
+        client; with three buttons the title bar is Qt's own, and its
+        maximize button is clicked too."""
+        check = self.checks.check
+        self.start({"DISPLAY": xwayland, "XAUTHORITY": xauthority, "WAYLAND_DISPLAY": SOCKET,
+                    "QT_QPA_PLATFORM": "wayland", "WAYLAND_DEBUG": "1"}, log=f"{what}.log")
+        check(f"{what}: the window opens with a client area of 714 x 407", self.steady())
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            check(f"{what}: a native Wayland client", "xdg_wm_base" in log.read())
+        self.find_buttons(count)
+        check(f"{what}: the title bar shows {count} buttons (found {len(self.buttons)})", len(self.buttons) == count)
+        if len(self.buttons) == 3:
+            before = self.requests("set_maximized")
+            self.click_at(self.buttons[1], self.title_y)
+            check(f"{what}: the maximize button asks to maximize", self.asked("set_maximized", before))
+            self.kept(f"{what}: after the maximize button")
+        self.shortcuts(what, shortcuts)
+        self.steady()
+        self.drag_corner()
+        self.kept(f"{what}: after a drag on the border")
+        self.ask_and_close(what)
+        self.no_protocol_error(what)
+
+    def shortcuts(self, what, keys_list):
+        """Each of the compositor's shortcuts for maximizing or resizing a
+        window leaves the client area as it was."""
+        for keys in keys_list:
+            self.steady()
+            self.focus()
+            self.session.xdotool("key", keys)
+            self.session.xdotool("key", "Escape")
+            self.kept(f"{what}: after {keys}")
+
+
+def main(program, compositor, qt_version):
+    if compositor == "weston":
+        if not shutil.which("weston"):
+            desktop.skip("weston: weston is not installed")
+    elif compositor == "mutter":
+        if not shutil.which("mutter"):
+            desktop.skip("mutter: mutter is not installed")
+        usage = subprocess.run(["mutter", "--help"], capture_output=True, text=True, check=False).stdout
+        if "--nested" not in usage:
+            version = subprocess.run(["mutter", "--version"], capture_output=True, text=True,
+                                     check=False).stdout.splitlines()
+            desktop.skip(f"mutter: this mutter ({version[0] if version else '?'}) has no nested mode to run on Xvfb")
+    elif compositor == "kwin":
+        if not shutil.which("kwin_wayland"):
+            desktop.skip("kwin: kwin_wayland is not installed")
+    else:
+        print(f"unknown compositor {compositor}", file=sys.stderr)
+        return 2
+
+    checks = desktop.Checks()
+    with desktop.Session(compositor) as session:
+        session.start_bus()
+        session.start_x(1280, 800)
+        test = Test(session, checks, program, compositor)
+        if compositor == "weston":
+            test.weston(qt_version)
+        elif compositor == "mutter":
+            # GNOME's settings daemon gives GTK, which draws mutter's X11
+            # frames since mutter 44, GNOME's button layout: close only.
+            os.makedirs(session.path("config/gtk-4.0"))
+            with open(session.path("config/gtk-4.0/settings.ini"), "w", encoding="utf-8") as out:
+                out.write("[Settings]\ngtk-decoration-layout=appmenu:close\n")
+            session.env["XDG_CONFIG_HOME"] = session.path("config")
+            session.env["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = f"{OUTPUT[0]}x{OUTPUT[1]}"
+            xwayland, xauthority = session.start_desktop(
+                ["mutter", "--nested", "--wayland", f"--wayland-display={SOCKET}", "--", "SESSION"], "mutter.log")
+            # GNOME's title bar has the close button only; its shortcuts
+            # maximize (Super+Up, Alt+F10) and resize (Alt+F8).
+            shortcuts = ["super+Up", "alt+F10", "alt+F8"]
+            test.with_xwayland("GNOME session", xwayland, xauthority, 1, shortcuts)
+            test.native("mutter, QT_QPA_PLATFORM=wayland", xwayland, xauthority, 3, shortcuts)
+        else:
+            # A copy of the program carries no file capabilities, which
+            # containers may forbid; KWin runs without them.
+            kwin = session.path("kwin_wayland")
+            shutil.copy(shutil.which("kwin_wayland"), kwin)
+            xwayland, xauthority = session.start_desktop(
+                [kwin, "--x11-display", session.display, "--socket", SOCKET, "--width", str(OUTPUT[0]),
+                 "--height", str(OUTPUT[1]), "--xwayland", "SESSION"], "kwin.log")
+            # KWin draws the frame of both kinds of client itself, with
+            # minimize and close for a window of one size; its shortcuts
+            # maximize (Meta+PgUp), tile (Meta+Up) and resize (Alt+F8).
+            shortcuts = ["super+Prior", "super+Up", "alt+F8"]
+            test.with_xwayland("Plasma session", xwayland, xauthority, 2, shortcuts)
+            test.native("KWin, QT_QPA_PLATFORM=wayland", xwayland, xauthority, 2, shortcuts)
+    return checks.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:4]))
