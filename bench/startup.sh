@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Kavrelo developers
 # SPDX-License-Identifier: MIT
-# Start-up benchmark: the release program against a minimal Qt Widgets window
-# of the same size, started alternately under one Xvfb, ten times each.
-# Prints the median time from launch to the first painted frame and the
-# resident memory then, with the ratios.
+# Start-up benchmark: the release program raced against two Qt Widgets
+# windows of the same size, started in turn under one Xvfb, ten times each:
+# the least window (minimal.cpp) and the same window built of plain widgets
+# with the same faces, texts and pictures (plain.cpp). Prints the median time
+# from launch to the first painted frame and the resident memory then, with
+# the program's ratios to each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${RUNS:-10}
 
 cmake --preset release >/dev/null
-cmake --build --preset release --target kavrelo kavrelo_minimal first_frame >/dev/null
+cmake --build --preset release --target kavrelo kavrelo_minimal kavrelo_plain first_frame >/dev/null
 build=build/release
 
 dir=$(mktemp -d)
@@ -24,18 +26,22 @@ unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # Any placement of a 714 x 407 window on this screen covers its centre.
 probe() { "$build/bench/first_frame" 400 240 "$1" >>"$2"; }
-probe "$build/bench/kavrelo_minimal" /dev/null # warm the caches
-probe "$build/kavrelo" /dev/null
+programs=(kavrelo bench/kavrelo_plain bench/kavrelo_minimal)
+for program in "${programs[@]}"; do
+    probe "$build/$program" /dev/null # warm the caches
+done
 for _ in $(seq "$runs"); do
-    probe "$build/kavrelo" "$dir/kavrelo"
-    probe "$build/bench/kavrelo_minimal" "$dir/minimal"
+    for program in "${programs[@]}"; do
+        probe "$build/$program" "$dir/$(basename "$program")"
+    done
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-k_ms=$(cut -d' ' -f1 "$dir/kavrelo" | median)
-m_ms=$(cut -d' ' -f1 "$dir/minimal" | median)
-k_kib=$(cut -d' ' -f2 "$dir/kavrelo" | median)
-m_kib=$(cut -d' ' -f2 "$dir/minimal" | median)
-printf '%-16s %14s %14s\n' "" "first frame" "resident"
-printf '%-16s %11.1f ms %10.0f KiB\n' kavrelo "$k_ms" "$k_kib" minimal "$m_ms" "$m_kib"
-printf '%-16s %12.2f x %12.2f x\n' ratio "$(awk "BEGIN { print $k_ms / $m_ms }")" "$(awk "BEGIN { print $k_kib / $m_kib }")"
+column() { cut -d' ' -f"$2" "$dir/$1" | median; }
+ratio() { awk "BEGIN { printf \"%.2f\", $1 / $2 }"; }
+printf '%-16s %14s %14s %10s %10s\n' "" "first frame" "resident" "time" "memory"
+for name in kavrelo kavrelo_plain kavrelo_minimal; do
+    printf '%-16s %11.1f ms %10.0f KiB %8s x %8s x\n' "$name" "$(column "$name" 1)" "$(column "$name" 2)" \
+        "$(ratio "$(column kavrelo 1)" "$(column "$name" 1)")" "$(ratio "$(column kavrelo 2)" "$(column "$name" 2)")"
+done
+echo "(time and memory: kavrelo's as a multiple of each)"

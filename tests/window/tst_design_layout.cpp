@@ -112,7 +112,7 @@ void TestDesignLayout::leavesTheSizeLimitsAlone()
     d.window.setMinimumSize(0, 0);
     d.window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     d.window.resize(100, 50);
-    QTRY_COMPARE(d.window.size(), QSize(100, 50));
+    QVERIFY(QTest::qWaitFor([&] { return d.window.size() == QSize(100, 50); }));
     QCOMPARE(d.window.minimumSize(), QSize(0, 0));
     QCOMPARE(d.layout->Scale(), 0.25);
 }

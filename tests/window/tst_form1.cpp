@@ -259,7 +259,7 @@ void TestForm1::designIsWholeInAnySizeKept()
     f.form.setMinimumSize(0, 0);
     f.form.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     f.form.resize(kept);
-    QTRY_COMPARE(f.form.size(), kept);
+    QVERIFY(QTest::qWaitFor([&] { return f.form.size() == kept; }));
     f.form.ShowHeading("第32767問");
     f.form.ShowValue("88");
     QCoreApplication::processEvents();

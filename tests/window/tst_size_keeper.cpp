@@ -104,7 +104,7 @@ void TestSizeKeeper::sizeWithoutLimitsStays()
     k.window.setMinimumSize(0, 0);
     k.window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     k.window.windowHandle()->resize(500, 400);
-    QTRY_COMPARE(k.window.size(), QSize(500, 400));
+    QVERIFY(QTest::qWaitFor([&] { return k.window.size() == QSize(500, 400); }));
     QCoreApplication::processEvents();
     QCOMPARE(k.window.size(), QSize(500, 400));
 }
