@@ -3,6 +3,7 @@
 
 #include "platform.h"
 
+#include <QGuiApplication>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -106,6 +107,11 @@ Qt::WindowFlags FixedWindowFlags()
     flags |= Qt::MSWindowsFixedSizeDialogHint;
 #endif
     return flags;
+}
+
+bool ImposedSizeCanBeGivenBack()
+{
+    return QGuiApplication::platformName() != QStringLiteral("xcb");
 }
 
 #ifdef Q_OS_WIN

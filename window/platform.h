@@ -36,6 +36,13 @@ void RestoreMessageHandler();
 // minimize or maximize button, and on Windows a border that cannot be dragged.
 Qt::WindowFlags FixedWindowFlags();
 
+// Whether a size the window system gives the window past its size limits can
+// be given back. Under X11 a window manager honours the limits unless it means
+// to impose its own size (a tile, a kiosk), and refuses another; Qt 6.8 on
+// Wayland applies a size the compositor configures past them, as during a
+// border drag, and the compositor then accepts the window's own size.
+bool ImposedSizeCanBeGivenBack();
+
 // The Japanese gothics this platform ships in place of the design faces, in
 // order of preference: fixed-pitch ones (Latin half as wide as kanji) and
 // proportional ones.

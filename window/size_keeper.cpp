@@ -3,6 +3,8 @@
 
 #include "size_keeper.h"
 
+#include "platform.h"
+
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
@@ -70,13 +72,12 @@ void SizeKeeper::Shown()
 // limits, as during a border drag or for full screen; compositors accept the
 // window's own size back in both states. Only the maximized size is kept. The
 // size is asked of the platform, and the widget takes what the platform then
-// reports: a window manager that keeps its size (an X11 tile) leaves the
-// widget at that size rather than at one the screen does not show. Resizing
-// the widget would also drop a full-screen state, which is left through the
-// platform.
+// reports; resizing the widget would also drop a full-screen state, which is
+// left through the platform. Under X11 the window manager's size stays (see
+// platform::ImposedSizeCanBeGivenBack).
 void SizeKeeper::Resized()
 {
-    if (window_->size() == size_ || window_->minimumSize() != size_ || window_->maximumSize() != size_
+    if (!platform::ImposedSizeCanBeGivenBack() || window_->size() == size_ || window_->minimumSize() != size_ || window_->maximumSize() != size_
         || (window_->windowState() & Qt::WindowMaximized)) {
         return;
     }

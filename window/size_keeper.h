@@ -12,16 +12,18 @@ namespace kavrelo {
 
 // Keeps a top-level widget at one size (logical px), held by its size limits,
 // through whatever its frame, the window manager or the compositor does:
-// - a maximized state lifts the limits at once (a Wayland compositor ends a
-//   client that does not take the size it configures for that state), and is
+// - a maximized state lifts the limits at once (xdg-shell requires a maximized
+//   client to take the size the compositor configures, and Weston ends one
+//   that does not, as Qt 6.4 keeping a fixed size does), and is
 //   left once a frame has been drawn in it; so is the full-screen state, whose
 //   size compositors centre. A compositor ignores the request before a frame.
 //   A compositor that keeps the window in its state (a kiosk) is asked once,
 //   until the normal state comes;
 // - the limits return when the platform reports the normal state;
 // - a size the platform applies past the limits is given back, as long as the
-//   limits are the window's own.
-// A size the window manager keeps anyway (a tile) stays: the layout fits it.
+//   limits are the window's own, where the platform lets it
+//   (platform::ImposedSizeCanBeGivenBack).
+// A size the window manager keeps anyway (an X11 tile) stays: the layout fits it.
 class SizeKeeper final : public QObject {
     Q_OBJECT
 

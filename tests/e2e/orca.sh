@@ -152,8 +152,12 @@ for n in $(seq "$first" "$last"); do
     count=$(spoken | cut -d' ' -f2- | grep -c "第${n}問" || true)
     check "question $n is spoken once (spoken $count times)" test "$count" -eq 1
 done
+# Qt passes each key to the screen reader first and waits 100 ms for its
+# answer (QSpiApplication's key forwarding, a fixed limit in Qt 6.4 and 6.8),
+# then handles the key itself with a keyEventError: on a loaded machine Orca
+# answers later. That is Qt's call to Orca, not Orca's to the program.
 check "no call from Orca to the program timed out" \
-    bash -c "! grep -i -E 'NoReply|timed? ?out|Timeout' '$home/program.err' '$log' >/dev/null"
+    bash -c "! grep -v 'keyEventError' '$home/program.err' '$log' | grep -i -E 'NoReply|timed? ?out|Timeout' >/dev/null"
 
 echo "--- what Orca spoke"
 spoken

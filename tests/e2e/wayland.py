@@ -168,7 +168,7 @@ class Test:
         self.checks.check(f"{what} the client area is 714 x 407 ({self.area})", self.steady())
         self.checks.check("and the program runs", self.kavrelo.alive())
 
-    def ask_and_close(self, what):
+    def ask_and_close(self, what, count):
         self.steady()
         x, y = self.area[:2]
         heading = (x + 8, y + 8, 409, 89)
@@ -177,8 +177,11 @@ class Test:
         self.session.xdotool("key", "space")
         self.checks.check(f"{what}: Space asks a question", desktop.wait_for(
             lambda: desktop.region_key(self.session.screenshot("asked"), heading) != before, 30))
-        self.find_buttons()
-        self.click_at(self.buttons[-1] if self.buttons else 0, self.title_y)
+        self.find_buttons(count)
+        if not self.checks.check(f"{what}: the title bar shows {count} buttons (found {len(self.buttons)})",
+                                 len(self.buttons) == count):
+            return
+        self.click_at(self.buttons[-1], self.title_y)
         status = self.kavrelo.exit_status(30)
         self.checks.check(f"{what}: the close button ends the program with status 0 (got {status})", status == 0)
 
@@ -239,7 +242,7 @@ class Test:
         session.xdotool("keydown", "super", "key", "Tab", "keyup", "super")
         check("brought back with Super+Tab, the client area is 714 x 407", self.steady())
 
-        self.ask_and_close("after all that")
+        self.ask_and_close("after all that", 3)
         self.no_protocol_error("Weston")
 
         # Weston's kiosk shell makes every window full screen and keeps it so:
@@ -302,7 +305,7 @@ class Test:
         self.steady()
         self.drag_corner()
         self.kept(f"{what}: after a drag on the border")
-        self.ask_and_close(what)
+        self.ask_and_close(what, count)
 
     def native(self, what, xwayland, xauthority, count, shortcuts):
         """As QT_QPA_PLATFORM=wayland asks, the program is a native Wayland
@@ -325,7 +328,7 @@ class Test:
         self.steady()
         self.drag_corner()
         self.kept(f"{what}: after a drag on the border")
-        self.ask_and_close(what)
+        self.ask_and_close(what, count)
         self.no_protocol_error(what)
 
     def shortcuts(self, what, keys_list):
