@@ -68,20 +68,19 @@ QRect InkOf(const QImage &image)
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Text drawn at baseline (logical px): its ink in device px relative to the
-// same origin, and the mask of that ink. A margin around the glyphs' box
-// catches ink that overshoots their metrics.
-QRect MeasureInk(const QString &text, const QFont &font, QPointF baseline, qreal dpr, QImage &mask)
+// Text drawn at baseline (logical px) on a canvas reaching margin logical px
+// beyond the glyphs' box: its ink in device px relative to the same origin,
+// and the mask of that ink; also whether the ink reached the canvas's edge.
+QRect DrawInk(const QString &text, const QFont &font, QPointF baseline, qreal dpr, const QRectF &box, qreal margin,
+              QImage &mask, bool &atEdge)
 {
-    const QFontMetricsF metrics(font);
-    const QRectF box = metrics.tightBoundingRect(text).translated(baseline);
-    const qreal margin = metrics.height() / 4 + 2;
     const QRect area = QRectF(box.topLeft() * dpr, box.size() * dpr)
                            .adjusted(-margin * dpr, -margin * dpr, margin * dpr, margin * dpr)
                            .toAlignedRect();
     QImage image = Canvas(area.size());
     Draw(image, text, font, baseline, dpr, -area.topLeft());
     const QRect ink = InkOf(image);
+    atEdge = !ink.isNull() && !image.rect().adjusted(1, 1, -1, -1).contains(ink);
     if (ink.isNull()) {
         mask = QImage();
         return ink;
@@ -89,6 +88,24 @@ QRect MeasureInk(const QString &text, const QFont &font, QPointF baseline, qreal
     mask = image.copy(ink);
     mask.setDevicePixelRatio(dpr);
     return ink.translated(area.topLeft());
+}
+
+// Text drawn at baseline (logical px): its ink in device px relative to the
+// same origin, and the mask of that ink. Ink strays past the glyphs' box by a
+// pixel or two of antialiasing and hinting, and synthetic bold by more; a
+// canvas a little larger than the box catches it, and where the ink reaches
+// that canvas's edge it is drawn again on a canvas a quarter of the line
+// height larger on every side.
+QRect MeasureInk(const QString &text, const QFont &font, QPointF baseline, qreal dpr, QImage &mask)
+{
+    const QFontMetricsF metrics(font);
+    const QRectF box = metrics.tightBoundingRect(text).translated(baseline);
+    bool atEdge = false;
+    const QRect ink = DrawInk(text, font, baseline, dpr, box, 3 + font.pixelSize() / 16.0, mask, atEdge);
+    if (!atEdge) {
+        return ink;
+    }
+    return DrawInk(text, font, baseline, dpr, box, metrics.height() / 4 + 2, mask, atEdge);
 }
 
 // The whole-pixel shift toward zero that brings [low, high] inside [min, max];
