@@ -301,11 +301,7 @@ class Test:
 
         self.click_at(self.area[0] + 60, self.title_y, count=2)
         self.kept(f"{what}: after a double-click on the title bar")
-        self.shortcuts(what, shortcuts)
-        self.steady()
-        self.drag_corner()
-        self.kept(f"{what}: after a drag on the border")
-        self.ask_and_close(what, count)
+        self.frame_actions(what, count, shortcuts)
 
     def native(self, what, xwayland, xauthority, count, shortcuts):
         """As QT_QPA_PLATFORM=wayland asks, the program is a native Wayland
@@ -324,22 +320,23 @@ class Test:
             self.click_at(self.buttons[1], self.title_y)
             check(f"{what}: the maximize button asks to maximize", self.asked("set_maximized", before))
             self.kept(f"{what}: after the maximize button")
-        self.shortcuts(what, shortcuts)
-        self.steady()
-        self.drag_corner()
-        self.kept(f"{what}: after a drag on the border")
-        self.ask_and_close(what, count)
+        self.frame_actions(what, count, shortcuts)
         self.no_protocol_error(what)
 
-    def shortcuts(self, what, keys_list):
+    def frame_actions(self, what, count, shortcuts):
         """Each of the compositor's shortcuts for maximizing or resizing a
-        window leaves the client area as it was."""
-        for keys in keys_list:
+        window, and a drag on the border, leave the client area as it was;
+        then Space asks a question and the close button ends the program."""
+        for keys in shortcuts:
             self.steady()
             self.focus()
             self.session.xdotool("key", keys)
             self.session.xdotool("key", "Escape")
             self.kept(f"{what}: after {keys}")
+        self.steady()
+        self.drag_corner()
+        self.kept(f"{what}: after a drag on the border")
+        self.ask_and_close(what, count)
 
 
 def main(program, compositor, qt_version):

@@ -114,6 +114,20 @@ QRect InkBox(const QImage &image, const QRect &area, const QColor &background)
     return box;
 }
 
+// The bounding box of a button's text in a grab of it: its dark pixels.
+QRect ButtonText(const QImage &image)
+{
+    QRect text;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 60) {
+                text = text.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    return text;
+}
+
 // The first ink pixel on the outermost rows and columns of area, if any.
 QString InkOnEdges(const QImage &image, const QRect &area, const QColor &background)
 {
@@ -305,14 +319,7 @@ void TestForm1::designIsWholeInAnySizeKept()
 
     // The button's text inside its frame, at the button's scaled size.
     const QImage button = f.Button()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QRect text;
-    for (int y = 0; y < button.height(); ++y) {
-        for (int x = 0; x < button.width(); ++x) {
-            if (qGray(button.pixel(x, y)) < 60) {
-                text = text.united(QRect(x, y, 1, 1));
-            }
-        }
-    }
+    const QRect text = ButtonText(button);
     QVERIFY(text.isValid());
     const int frame = qCeil(2 * button.devicePixelRatio());
     QVERIFY(button.rect().adjusted(frame, frame, -frame, -frame).contains(text));
@@ -651,14 +658,7 @@ void TestForm1::buttonTextIsWhole()
 {
     WindowFixture f;
     const QImage image = f.Button()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QRect text;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (qGray(image.pixel(x, y)) < 60) {
-                text = text.united(QRect(x, y, 1, 1));
-            }
-        }
-    }
+    const QRect text = ButtonText(image);
     QVERIFY(text.isValid());
     const qreal ratio = image.devicePixelRatio();
     if (!ExpectedFaces().fixed.isEmpty()) {
