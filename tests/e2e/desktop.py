@@ -165,7 +165,8 @@ class Session:
                 pass
         keep = os.environ.get("KAVRELO_TEST_KEEP")
         if keep:
-            shutil.copytree(self.work, keep, dirs_exist_ok=True)
+            # Not the runtime directory, which holds the compositors' sockets.
+            shutil.copytree(self.work, keep, dirs_exist_ok=True, ignore=shutil.ignore_patterns("runtime"))
         shutil.rmtree(self.work, ignore_errors=True)
 
     def path(self, name):

@@ -80,12 +80,12 @@ class Test:
         """The centres of the buttons on the right of the title bar, left to
         right, as x on the screen: runs of columns in the band above the
         client area with a pixel well darker than the title bar (inactive
-        buttons are drawn grey)."""
+        buttons are drawn grey: Qt 6.8's at 190 on 239)."""
         x, y, width, _ = self.area
         left, top = x + width - 150, y - 28
         band = ImageOps.grayscale(image.crop((left, top, left + 149, top + 24)))
         columns = [min(band.getpixel((c, r)) for r in range(band.height)) for c in range(band.width)]
-        dark = [v < max(columns) - 64 for v in columns]
+        dark = [v < max(columns) - 40 for v in columns]
         runs, start, end, gap = [], None, 0, 0
         for c, is_dark in enumerate(dark + [False] * 4):
             if is_dark:
