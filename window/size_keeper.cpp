@@ -77,6 +77,10 @@ void SizeKeeper::Shown()
 // platform::ImposedSizeCanBeGivenBack).
 void SizeKeeper::Resized()
 {
+    if (limitsDue_ && window_->size() == size_) {
+        limitsDue_ = false;
+        window_->setFixedSize(size_);
+    }
     if (!platform::ImposedSizeCanBeGivenBack() || window_->size() == size_ || window_->minimumSize() != size_ || window_->maximumSize() != size_
         || (window_->windowState() & Qt::WindowMaximized)) {
         return;
@@ -118,15 +122,23 @@ void SizeKeeper::Painted()
 }
 
 // A window state event that the platform, not the program, sends to the
-// native window.
+// native window. Setting the limits resizes the widget to them; where the
+// window manager keeps another size (i3 reports its tiles as maximized to
+// Qt 6.8), they return only once the window has its own size again.
 void SizeKeeper::PlatformStateChanged()
 {
     if (window_->windowHandle()->windowStates() & LargeStates) {
         return;
     }
     normalStateAsked_ = false;
-    if (window_->minimumSize() != size_ || window_->maximumSize() != size_) {
+    if (window_->minimumSize() == size_ && window_->maximumSize() == size_) {
+        return;
+    }
+    if (window_->size() == size_ || platform::ImposedSizeCanBeGivenBack()) {
+        limitsDue_ = false;
         window_->setFixedSize(size_);
+    } else {
+        limitsDue_ = true;
     }
 }
 

@@ -19,7 +19,8 @@ namespace kavrelo {
 //   size compositors centre. A compositor ignores the request before a frame.
 //   A compositor that keeps the window in its state (a kiosk) is asked once,
 //   until the normal state comes;
-// - the limits return when the platform reports the normal state;
+// - the limits return when the platform reports the normal state, or where
+//   the window manager keeps another size, when the window has its own again;
 // - a size the platform applies past the limits is given back, as long as the
 //   limits are the window's own, where the platform lets it
 //   (platform::ImposedSizeCanBeGivenBack).
@@ -45,6 +46,7 @@ private:
     bool watchingPlatform_ = false;
     bool normalStateDue_ = false;
     bool normalStateAsked_ = false;
+    bool limitsDue_ = false;
 };
 
 } // namespace kavrelo
