@@ -4,7 +4,10 @@
 #include "text_fit.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -23,17 +26,98 @@ QImage Canvas(QSize deviceSize)
     return image;
 }
 
+// Text as a font draws it: its string, or its glyphs already shaped and
+// placed from the baseline origin (for a smaller size of the font: the faces
+// of the shaped glyphs at that size, which a text does not need fontconfig to
+// find again).
+struct Text {
+    const QString &string;
+    const QFont &font;
+    QList<QGlyphRun> glyphs; // empty: the string in the font
+};
+
 // Draws text with its baseline origin at device pixel offset + baseline * dpr:
 // scaled as on a screen of that ratio, and placed by whole device pixels so
 // that the picture does not depend on where it lands.
-void Draw(QImage &image, const QString &text, const QFont &font, QPointF baseline, qreal dpr, QPoint offset)
+void Draw(QImage &image, const Text &text, QPointF baseline, qreal dpr, QPoint offset)
 {
     QPainter painter(&image);
     painter.translate(offset);
     painter.scale(dpr, dpr);
-    painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(baseline, text);
+    if (text.glyphs.isEmpty()) {
+        painter.setFont(text.font);
+        painter.drawText(baseline, text.string);
+        return;
+    }
+    for (const QGlyphRun &run : text.glyphs) {
+        painter.drawGlyphRun(baseline, run);
+    }
+}
+
+// The string's glyphs as the font shapes them in one line, placed from the
+// baseline origin.
+QList<QGlyphRun> Shape(const QString &string, const QFont &font)
+{
+    QTextLayout layout(string, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) {
+        return {};
+    }
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions) {
+            position.ry() -= line.ascent();
+        }
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
+// The same glyphs in their faces at another pixel size, placed left to right
+// by their advances at that size; advance: where the next glyph would go.
+QList<QGlyphRun> Resize(const QList<QGlyphRun> &runs, int pixelSize, qreal &advance)
+{
+    struct Glyph {
+        qreal x;  // where it was shaped
+        qsizetype run;
+        qreal advance;
+    };
+    QList<Glyph> order;
+    QList<QGlyphRun> resized;
+    QList<QList<QPointF>> positions;
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        QRawFont face = runs[r].rawFont();
+        face.setPixelSize(pixelSize);
+        const QList<quint32> glyphs = runs[r].glyphIndexes();
+        const QList<QPointF> advances = face.advancesForGlyphIndexes(glyphs);
+        const QList<QPointF> shapedAt = runs[r].positions();
+        for (qsizetype g = 0; g < glyphs.size(); ++g) {
+            order.append({shapedAt.value(g).x(), r, advances.value(g).x()});
+        }
+        QGlyphRun sized;
+        sized.setRawFont(face);
+        sized.setGlyphIndexes(glyphs);
+        resized.append(sized);
+        positions.append(QList<QPointF>());
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Glyph &a, const Glyph &b) { return a.x < b.x; });
+    qreal x = 0;
+    for (const Glyph &glyph : std::as_const(order)) {
+        positions[glyph.run].append(QPointF(x, 0));
+        x += glyph.advance;
+    }
+    for (qsizetype r = 0; r < resized.size(); ++r) {
+        resized[r].setPositions(positions[r]);
+    }
+    advance = x;
+    return resized;
 }
 
 // Bounding box of every pixel of ink.
@@ -71,14 +155,14 @@ QRect InkOf(const QImage &image)
 // Text drawn at baseline (logical px) on a canvas reaching margin logical px
 // beyond the glyphs' box: its ink in device px relative to the same origin,
 // and the mask of that ink; also whether the ink reached the canvas's edge.
-QRect DrawInk(const QString &text, const QFont &font, QPointF baseline, qreal dpr, const QRectF &box, qreal margin,
-              QImage &mask, bool &atEdge)
+QRect DrawInk(const Text &text, QPointF baseline, qreal dpr, const QRectF &box, qreal margin, QImage &mask,
+              bool &atEdge)
 {
     const QRect area = QRectF(box.topLeft() * dpr, box.size() * dpr)
                            .adjusted(-margin * dpr, -margin * dpr, margin * dpr, margin * dpr)
                            .toAlignedRect();
     QImage image = Canvas(area.size());
-    Draw(image, text, font, baseline, dpr, -area.topLeft());
+    Draw(image, text, baseline, dpr, -area.topLeft());
     const QRect ink = InkOf(image);
     atEdge = !ink.isNull() && !image.rect().adjusted(1, 1, -1, -1).contains(ink);
     if (ink.isNull()) {
@@ -96,16 +180,22 @@ QRect DrawInk(const QString &text, const QFont &font, QPointF baseline, qreal dp
 // canvas a little larger than the box catches it, and where the ink reaches
 // that canvas's edge it is drawn again on a canvas a quarter of the line
 // height larger on every side.
-QRect MeasureInk(const QString &text, const QFont &font, QPointF baseline, qreal dpr, QImage &mask)
+QRect MeasureInk(const Text &text, int pixelSize, QPointF baseline, qreal dpr, QImage &mask)
 {
-    const QFontMetricsF metrics(font);
-    const QRectF box = metrics.tightBoundingRect(text).translated(baseline);
+    QRectF box;
+    if (text.glyphs.isEmpty()) {
+        box = QFontMetricsF(text.font).tightBoundingRect(text.string);
+    }
+    for (const QGlyphRun &run : text.glyphs) {
+        box = box.united(run.boundingRect());
+    }
+    box.translate(baseline);
     bool atEdge = false;
-    const QRect ink = DrawInk(text, font, baseline, dpr, box, 3 + font.pixelSize() / 16.0, mask, atEdge);
+    const QRect ink = DrawInk(text, baseline, dpr, box, 3 + pixelSize / 16.0, mask, atEdge);
     if (!atEdge) {
         return ink;
     }
-    return DrawInk(text, font, baseline, dpr, box, metrics.height() / 4 + 2, mask, atEdge);
+    return DrawInk(text, baseline, dpr, box, pixelSize * 0.3 + 2, mask, atEdge);
 }
 
 // The whole-pixel shift toward zero that brings [low, high] inside [min, max];
@@ -129,13 +219,31 @@ TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment,
 
     int pixelSize = font.pixelSize();
     TextFit fit{font, {}, {}, {}};
+    // Shaped at the requested size once a smaller one is needed.
+    QList<QGlyphRun> shaped;
+    QRawFont primary;
     while (pixelSize > 0) {
         fit.font.setPixelSize(pixelSize);
-        const QFontMetricsF metrics(fit.font);
-        const qreal left =
-            (alignment & Qt::AlignHCenter) ? (size.width() - metrics.horizontalAdvance(text)) / 2 : 0.0;
-        fit.baseline = QPointF(left, metrics.ascent());
-        fit.ink = MeasureInk(text, fit.font, fit.baseline, dpr, fit.mask);
+        Text drawn{text, fit.font, {}};
+        qreal advance = 0;
+        qreal ascent = 0;
+        if (pixelSize == font.pixelSize()) {
+            const QFontMetricsF metrics(fit.font);
+            advance = metrics.horizontalAdvance(text);
+            ascent = metrics.ascent();
+        } else {
+            if (shaped.isEmpty()) {
+                shaped = Shape(text, font);
+                primary = QRawFont::fromFont(font);
+            }
+            drawn.glyphs = Resize(shaped, pixelSize, advance);
+            QRawFont sized = primary;
+            sized.setPixelSize(pixelSize);
+            ascent = sized.ascent();
+        }
+        const qreal left = (alignment & Qt::AlignHCenter) ? (size.width() - advance) / 2 : 0.0;
+        fit.baseline = QPointF(left, ascent);
+        fit.ink = MeasureInk(drawn, pixelSize, fit.baseline, dpr, fit.mask);
         if (fit.ink.isNull()) {
             return fit;
         }
