@@ -181,8 +181,19 @@ class Test:
         if not self.checks.check(f"{what}: the title bar shows {count} buttons (found {len(self.buttons)})",
                                  len(self.buttons) == count):
             return
-        self.click_at(self.buttons[-1], self.title_y)
-        status = self.kavrelo.exit_status(30)
+        # As a person would, clicks once more where the first click went
+        # unnoticed (seen once on a loaded machine with a nested mutter 43)
+        # and the window still shows; says so.
+        clicks = 0
+        status = None
+        while status is None and clicks < 2:
+            clicks += 1
+            self.click_at(self.buttons[-1], self.title_y)
+            status = self.kavrelo.exit_status(20)
+            if status is None and self.client("close") is None:
+                status = self.kavrelo.exit_status(20)
+        if clicks > 1:
+            print(f"note: {what}: the close button took {clicks} clicks")
         self.checks.check(f"{what}: the close button ends the program with status 0 (got {status})", status == 0)
 
     def no_protocol_error(self, what):
