@@ -5,7 +5,7 @@
 # Installs a built package with apt, which resolves its dependencies from the
 # distribution, and runs the installed program as a user would, under Xvfb
 # with openbox.
-# Meant for a fresh system (see scripts/debian13.sh). Usage: installed_deb.sh DEB
+# Meant for a fresh system (see scripts/debian.sh). Usage: installed_deb.sh DEB
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../check.sh"

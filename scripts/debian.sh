@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Kavrelo developers
 # SPDX-License-Identifier: MIT
-# Runs a command in a fresh clone of this repository's HEAD inside a new
-# Debian 13 (trixie) root, as a new user would on a fresh machine: no session
-# bus and a minimal environment. Needs root (or sudo) on a Debian host.
+# Runs a command in a fresh clone of this repository's HEAD inside a new root
+# of a Debian release, as a new user would on a fresh machine: no session bus
+# and a minimal environment. Needs root (or sudo) on a Debian host.
 #
-# Usage: scripts/debian13.sh [COMMAND...]      (default: ./test.sh)
+# Usage: scripts/debian.sh SUITE [COMMAND...]      (default: ./test.sh)
+# SUITE: a Debian suite by code name, such as trixie (13) or forky (14).
 #
 # A pristine base made by debootstrap is kept in /var/cache/kavrelo and
 # copied for each run, and downloaded packages are kept beside it, so only
@@ -21,9 +22,13 @@ source "$repo/scripts/deps.sh"
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo --preserve-env=CI,KAVRELO_DEBIAN_MIRROR,KAVRELO_OUT "$0" "$@"
 fi
+[ $# -gt 0 ] || { echo "usage: scripts/debian.sh SUITE [COMMAND...]" >&2; exit 2; }
+suite=$1
+shift
+case $suite in
+*[!a-z]* | "") echo "debian.sh: not a suite's code name: $suite" >&2; exit 2 ;;
+esac
 [ $# -gt 0 ] || set -- ./test.sh
-
-suite=trixie
 cache=/var/cache/kavrelo
 base="$cache/$suite-base"
 archives="$cache/$suite-apt"
@@ -31,16 +36,22 @@ archives="$cache/$suite-apt"
 kavrelo_install debootstrap git ca-certificates
 
 mirror=${KAVRELO_DEBIAN_MIRROR:-$(host_mirror)}
-[ -n "$mirror" ] || { echo "debian13.sh: no Debian mirror in the host's apt sources; set KAVRELO_DEBIAN_MIRROR" >&2; exit 1; }
+[ -n "$mirror" ] || { echo "debian.sh: no Debian mirror in the host's apt sources; set KAVRELO_DEBIAN_MIRROR" >&2; exit 1; }
 
 mkdir -p "$cache" "$archives/partial"
 exec 9>"$cache/$suite.lock"
 flock 9
 
+# A debootstrap older than the suite has no script of its name; the
+# unstable release's script makes any later one.
+script=()
+[ -e "/usr/share/debootstrap/scripts/$suite" ] || script=(/usr/share/debootstrap/scripts/sid)
+
 if [ ! -x "$base/usr/bin/apt-get" ]; then
-    echo "== making a Debian 13 base from $mirror"
+    echo "== making a Debian $suite base from $mirror"
     rm -rf --one-file-system "$base.new"
-    debootstrap --variant=minbase "$suite" "$base.new" "$mirror" >"$cache/$suite-debootstrap.log" 2>&1 || {
+    debootstrap --variant=minbase "$suite" "$base.new" "$mirror" "${script[@]}" \
+        >"$cache/$suite-debootstrap.log" 2>&1 || {
         tail -n 20 "$cache/$suite-debootstrap.log" >&2
         exit 1
     }
@@ -68,7 +79,7 @@ cleanup() {
         umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}"
     done
     if findmnt -rn -o TARGET | grep -q "^$root"; then
-        echo "debian13.sh: $root is still mounted; not removing it" >&2
+        echo "debian.sh: $root is still mounted; not removing it" >&2
         exit 1
     fi
     rm -rf --one-file-system "$root"
@@ -89,6 +100,9 @@ mount_in() { # mount_in TARGET MOUNT-ARGUMENTS...
 cp -a "$base/." "$root/"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 printf 'deb %s %s main\n' "$mirror" "$suite" >"$root/etc/apt/sources.list"
+# The index of a release still in development may be past its Valid-Until
+# date on a mirror; harmless in a root made for testing.
+printf 'Acquire::Check-Valid-Until "false";\n' >"$root/etc/apt/apt.conf.d/99kavrelo-test-root"
 mount_in /proc -t proc proc
 mount_in /sys --bind /sys
 mount_in /dev --bind /dev
@@ -100,7 +114,7 @@ if [ -n "${KAVRELO_OUT:-}" ]; then
 fi
 
 git clone -q "$repo" "$root/root/kavrelo"
-echo "== in Debian 13 ($suite) at $(git -C "$repo" rev-parse --short HEAD): $*"
+echo "== in Debian $suite at $(git -C "$repo" rev-parse --short HEAD): $*"
 chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM="${TERM:-dumb}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin ${CI:+CI=$CI} \
     /bin/bash -c 'cd /root/kavrelo && exec "$@"' _ "$@"
