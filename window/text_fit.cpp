@@ -82,6 +82,7 @@ QList<QGlyphRun> Shape(const QString &string, const QFont &font)
 
 // The same glyphs in their faces at another pixel size, placed left to right
 // by their advances at that size; advance: where the next glyph would go.
+// Empty where a face cannot be had at that size.
 QList<QGlyphRun> Resize(const QList<QGlyphRun> &runs, int pixelSize, qreal &advance)
 {
     struct Glyph {
@@ -95,6 +96,9 @@ QList<QGlyphRun> Resize(const QList<QGlyphRun> &runs, int pixelSize, qreal &adva
     for (qsizetype r = 0; r < runs.size(); ++r) {
         QRawFont face = runs[r].rawFont();
         face.setPixelSize(pixelSize);
+        if (!face.isValid()) {
+            return {};
+        }
         const QList<quint32> glyphs = runs[r].glyphIndexes();
         const QList<QPointF> advances = face.advancesForGlyphIndexes(glyphs);
         const QList<QPointF> shapedAt = runs[r].positions();
@@ -226,12 +230,8 @@ TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment,
         fit.font.setPixelSize(pixelSize);
         Text drawn{text, fit.font, {}};
         qreal advance = 0;
-        qreal ascent = 0;
-        if (pixelSize == font.pixelSize()) {
-            const QFontMetricsF metrics(fit.font);
-            advance = metrics.horizontalAdvance(text);
-            ascent = metrics.ascent();
-        } else {
+        fit.ink = QRect();
+        if (pixelSize != font.pixelSize()) {
             if (shaped.isEmpty()) {
                 shaped = Shape(text, font);
                 primary = QRawFont::fromFont(font);
@@ -239,11 +239,22 @@ TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment,
             drawn.glyphs = Resize(shaped, pixelSize, advance);
             QRawFont sized = primary;
             sized.setPixelSize(pixelSize);
-            ascent = sized.ascent();
+            if (!drawn.glyphs.isEmpty() && sized.isValid()) {
+                const qreal left = (alignment & Qt::AlignHCenter) ? (size.width() - advance) / 2 : 0.0;
+                fit.baseline = QPointF(left, sized.ascent());
+                fit.ink = MeasureInk(drawn, pixelSize, fit.baseline, dpr, fit.mask);
+            }
         }
-        const qreal left = (alignment & Qt::AlignHCenter) ? (size.width() - advance) / 2 : 0.0;
-        fit.baseline = QPointF(left, ascent);
-        fit.ink = MeasureInk(drawn, pixelSize, fit.baseline, dpr, fit.mask);
+        // The text in a font of this size: the requested size, and any size
+        // the glyphs could not be drawn at (Qt 6.11 draws nothing from them).
+        if (drawn.glyphs.isEmpty() || fit.ink.isNull()) {
+            drawn.glyphs.clear();
+            const QFontMetricsF metrics(fit.font);
+            const qreal left =
+                (alignment & Qt::AlignHCenter) ? (size.width() - metrics.horizontalAdvance(text)) / 2 : 0.0;
+            fit.baseline = QPointF(left, metrics.ascent());
+            fit.ink = MeasureInk(drawn, pixelSize, fit.baseline, dpr, fit.mask);
+        }
         if (fit.ink.isNull()) {
             return fit;
         }
