@@ -113,10 +113,6 @@ class Program:
         except subprocess.TimeoutExpired:
             return None
 
-    def log_text(self):
-        with open(self.log, encoding="utf-8", errors="replace") as log:
-            return log.read()
-
 
 class Session:
     """A desktop session of the test's own: with start_bus, start_x and one

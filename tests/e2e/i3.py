@@ -50,11 +50,10 @@ def main(program):
 
         def floating():
             tree = i3("-t", "get_tree")
-            node = find_node(json.loads(tree), window.id) if tree else None
             # A floating window is the child of a floating container.
-            return node is not None and any(
-                find_node(f, window.id) is not None
-                for w in _all(json.loads(tree)) for f in w.get("floating_nodes", []))
+            return tree is not None and any(find_node(container, window.id) is not None
+                                            for node in _all(json.loads(tree))
+                                            for container in node.get("floating_nodes", []))
 
         def shown(size_ok):
             """The window's area once it has a size that size_ok accepts and

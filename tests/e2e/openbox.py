@@ -8,6 +8,7 @@ minimizing and restoring, closing, and again at 150 %.
 Usage: openbox.py PROGRAM
 """
 
+import os
 import subprocess
 import sys
 
@@ -18,7 +19,7 @@ from Xlib import X  # noqa: E402
 
 
 def run_without_display(program, display):
-    env = {k: v for k, v in desktop.os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     if display:
         env["DISPLAY"] = display
     try:

@@ -42,11 +42,10 @@ def version_tuple(text):
 
 
 class Test:
-    def __init__(self, session, checks, program, compositor):
+    def __init__(self, session, checks, program):
         self.session = session
         self.checks = checks
         self.program = program
-        self.compositor = compositor
         self.kavrelo = None
         self.log = None
         self.area = None
@@ -373,7 +372,7 @@ def main(program, compositor, qt_version):
     with desktop.Session(compositor) as session:
         session.start_bus()
         session.start_x(1280, 800)
-        test = Test(session, checks, program, compositor)
+        test = Test(session, checks, program)
         if compositor == "weston":
             test.weston(qt_version)
         elif compositor == "mutter":
