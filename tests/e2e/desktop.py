@@ -126,6 +126,7 @@ class Session:
         self.work = tempfile.mkdtemp(prefix=f"kavrelo-{name}-")
         self.display = None
         self.x = None
+        self.rootless = False
         self.shots = 0
         self.children = []
         signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
@@ -141,7 +142,7 @@ class Session:
         if self.x is not None:
             try:
                 self.x.close()
-            except (xerror.XError, OSError, ConnectionError):
+            except (xerror.XError, xerror.ConnectionClosedError, OSError, ConnectionError):
                 pass
             self.x = None
         for attempt in range(60):
@@ -233,6 +234,32 @@ class Session:
         self.display = f":{number}"
         self.env["DISPLAY"] = self.display
         self.x = xdisplay.Display(self.display)
+
+    def use_x(self, display, xauthority):
+        """Makes a compositor's rootless XWayland the session's X server, as
+        for a compositor without an output window on Xvfb: screenshots are
+        put together from its top-level windows, input goes through it."""
+        self.env["DISPLAY"] = self.display = display
+        self.env["XAUTHORITY"] = xauthority
+        previous = os.environ.get("XAUTHORITY")
+        os.environ["XAUTHORITY"] = xauthority
+        try:
+            self.x = wait_for(lambda: self._connect(display), 20)
+        finally:
+            if previous is None:
+                del os.environ["XAUTHORITY"]
+            else:
+                os.environ["XAUTHORITY"] = previous
+        if self.x is None:
+            raise RuntimeError(f"cannot connect to XWayland at {display}")
+        self.rootless = True
+
+    @staticmethod
+    def _connect(display):
+        try:
+            return xdisplay.Display(display)
+        except (xerror.DisplayError, ConnectionError, OSError):
+            return None
 
     def _window_manager_ready(self):
         root = self.x.screen().root
@@ -353,11 +380,37 @@ class Session:
         self.x.sync()
         root = self.x.screen().root
         geometry = root.get_geometry()
-        raw = root.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
-        image = Image.frombytes("RGB", (geometry.width, geometry.height), raw.data, "raw", "BGRX")
+        if self.rootless:
+            image = self._rootless_screenshot(root, geometry)
+        else:
+            raw = root.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+            image = Image.frombytes("RGB", (geometry.width, geometry.height), raw.data, "raw", "BGRX")
         if os.environ.get("KAVRELO_TEST_KEEP"):
             self.shots += 1
             image.save(self.path(f"{self.shots:03d}-{name or 'shot'}.png"))
+        return image
+
+    def _rootless_screenshot(self, root, geometry):
+        """A rootless X server has no picture of its root: the viewable
+        top-level windows drawn bottom to top on black, each with its own
+        contents and its children's (a frame window shows the client in
+        it); a 32-bit window's alpha is kept, for its shadow."""
+        image = Image.new("RGB", (geometry.width, geometry.height))
+        for window in root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+                if attributes.map_state != X.IsViewable or attributes.win_class != X.InputOutput:
+                    continue
+                box = window.get_geometry()
+                raw = window.get_image(0, 0, box.width, box.height, X.ZPixmap, 0xFFFFFFFF)
+            except xerror.XError:
+                continue
+            if box.depth == 32:
+                picture = Image.frombytes("RGBA", (box.width, box.height), raw.data, "raw", "BGRA")
+                image.paste(picture.convert("RGB"), (box.x, box.y), picture)
+            else:
+                image.paste(Image.frombytes("RGB", (box.width, box.height), raw.data, "raw", "BGRX"),
+                            (box.x, box.y))
         return image
 
     # Input, as xdotool gives it through the X server.

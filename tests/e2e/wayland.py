@@ -8,7 +8,9 @@ keyboard are driven through the X server:
   mutter  GNOME's compositor with XWayland, as a GNOME session runs it: the
           program goes through XWayland and mutter draws its frame; then again
           as a native Wayland client, as a user who sets QT_QPA_PLATFORM=wayland
-          has it;
+          has it. A mutter without a nested mode (49 and later) runs headless
+          instead, with XWayland as the test's X server, and takes the native
+          client's keys through its remote-desktop interface;
   kwin    Plasma's compositor, the same two ways; it draws the frame of both.
 Every frame action (title bar buttons, double-click, keyboard shortcuts, a
 border drag) must leave a client area of 714 x 407 and the program running;
@@ -349,6 +351,172 @@ class Test:
         self.ask_and_close(what, count)
 
 
+class RemoteDesktop:
+    """Keys pressed through mutter's remote-desktop D-Bus interface, as a
+    remote desktop client presses them: the only input a headless mutter
+    takes for its Wayland clients."""
+
+    SERVICE = "org.gnome.Mutter.RemoteDesktop"
+    KEYSYMS = {"super": 0xFFEB, "alt": 0xFFE9, "Up": 0xFF52, "F4": 0xFFC1, "F8": 0xFFC5, "F10": 0xFFC7,
+               "Escape": 0xFF1B, "space": 0x20}
+
+    def __init__(self, address):
+        import dbus  # pylint: disable=import-outside-toplevel
+
+        self.dbus = dbus
+        bus = dbus.bus.BusConnection(address)
+        path = desktop.wait_for(lambda: self._create(bus), 20)
+        if path is None:
+            raise RuntimeError("mutter offers no remote desktop session")
+        self.session = dbus.Interface(bus.get_object(self.SERVICE, path), self.SERVICE + ".Session")
+        self.session.Start()
+
+    def _create(self, bus):
+        try:
+            return bus.get_object(self.SERVICE, "/org/gnome/Mutter/RemoteDesktop").CreateSession(
+                dbus_interface=self.SERVICE)
+        except self.dbus.exceptions.DBusException:
+            return None
+
+    def key(self, keys):
+        """Presses keys given as xdotool names them ("super+Up"), releasing
+        them in the reverse order."""
+        keysyms = [self.dbus.UInt32(self.KEYSYMS[name]) for name in keys.split("+")]
+        for keysym in keysyms:
+            self.session.NotifyKeyboardKeysym(keysym, True)
+        for keysym in reversed(keysyms):
+            self.session.NotifyKeyboardKeysym(keysym, False)
+
+
+class ProtocolLog:
+    """What a native Wayland client has sent and received, from its
+    WAYLAND_DEBUG log; libwayland writes object@id before 1.23, object#id
+    since."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def lines(self):
+        with open(self.path, encoding="utf-8", errors="replace") as log:
+            return log.read().splitlines()
+
+    def find(self, pattern):
+        """(line number, match) of each line that matches pattern."""
+        found = []
+        for number, line in enumerate(self.lines()):
+            match = re.search(pattern, line)
+            if match:
+                found.append((number, match))
+        return found
+
+    def sizes(self, request):
+        """The (width, height) of each xdg request that takes a size, with its line number."""
+        return [(n, (int(m.group(1)), int(m.group(2))))
+                for n, m in self.find(rf"-> xdg_\w+[@#]\d+\.{request}\((?:-?\d+, -?\d+, )?(\d+), (\d+)\)")]
+
+    def keys(self, code, state):
+        """Line numbers at which the client got that evdev key code in that state."""
+        return [n for n, _ in self.find(rf"wl_keyboard[@#]\d+\.key\(\d+, \d+, {code}, {state}\)")]
+
+
+# evdev key codes, as wl_keyboard.key gives them.
+KEY_ESCAPE, KEY_SPACE = 1, 57
+
+
+def gnome_settings(session):
+    """GNOME's settings daemon gives GTK, which draws mutter's X11 frames
+    since mutter 44, GNOME's button layout: close only."""
+    os.makedirs(session.path("config/gtk-4.0"))
+    with open(session.path("config/gtk-4.0/settings.ini"), "w", encoding="utf-8") as out:
+        out.write("[Settings]\ngtk-decoration-layout=appmenu:close\n")
+    session.env["XDG_CONFIG_HOME"] = session.path("config")
+
+
+# GNOME's title bar has the close button only; its shortcuts maximize
+# (Super+Up, Alt+F10) and resize (Alt+F8).
+GNOME_SHORTCUTS = ["super+Up", "alt+F10", "alt+F8"]
+
+
+def gnome_headless(session, test):
+    """mutter 49 and later run only on a display device or headless: here
+    headless, with one virtual monitor and XWayland, which is the test's X
+    server (rootless, without a picture of its own: screenshots are put
+    together from its windows)."""
+    gnome_settings(session)
+    xwayland, xauthority = session.start_desktop(
+        ["mutter", "--headless", "--virtual-monitor", f"{OUTPUT[0]}x{OUTPUT[1]}", "--wayland",
+         f"--wayland-display={SOCKET}", "--", "SESSION"], "mutter.log")
+    session.use_x(xwayland, xauthority)
+    test.with_xwayland("GNOME session", xwayland, xauthority, 1, GNOME_SHORTCUTS)
+    native_headless(session, test, xwayland, xauthority)
+
+
+def native_headless(session, test, xwayland, xauthority):
+    """As QT_QPA_PLATFORM=wayland asks, under a headless mutter: no picture
+    of a native client can be taken there, nor can the pointer be placed on
+    it, so the keys go through mutter's remote-desktop interface and what
+    happened is read from the client's protocol log. The window's geometry,
+    Qt's title bar included, is what must not change."""
+    what = "mutter headless, QT_QPA_PLATFORM=wayland"
+    check = test.checks.check
+    keyboard = RemoteDesktop(session.env["DBUS_SESSION_BUS_ADDRESS"])
+    test.start({"DISPLAY": xwayland, "XAUTHORITY": xauthority, "WAYLAND_DISPLAY": SOCKET,
+                "QT_QPA_PLATFORM": "wayland", "WAYLAND_DEBUG": "1"}, log="native.log")
+    log = ProtocolLog(test.log)
+    # The seat has a keyboard from the first key pressed through mutter.
+    shown = desktop.wait_for(lambda: log.sizes("set_window_geometry") and log.find(r"-> wl_surface[@#]\d+\.attach\(wl_buffer"),
+                             30)
+    if not check(f"{what}: the window is shown", shown):
+        return
+    with open(test.log, encoding="utf-8", errors="replace") as text:
+        check(f"{what}: a native Wayland client", "xdg_wm_base" in text.read())
+    size = log.sizes("set_window_geometry")[-1][1]
+    limits = (log.sizes("set_min_size")[-1][1] if log.sizes("set_min_size") else None,
+              log.sizes("set_max_size")[-1][1] if log.sizes("set_max_size") else None)
+    check(f"{what}: the window is of one size, {size} with Qt's title bar (limits {limits})",
+          limits == (size, size))
+
+    def settled(keys):
+        """Presses keys, then Escape, and waits until the client has the
+        Escape: mutter has handled keys by then, and sent any new size."""
+        escapes = len(log.keys(KEY_ESCAPE, 0))
+        keyboard.key(keys)
+        keyboard.key("Escape")
+        return desktop.wait_for(lambda: len(log.keys(KEY_ESCAPE, 0)) > escapes, 30) is not None
+
+    # mutter makes the seat's keyboard on the first key pressed through it,
+    # and gives it to the window some time later: until then keys go nowhere.
+    def escape_arrives():
+        escapes = len(log.keys(KEY_ESCAPE, 0))
+        keyboard.key("Escape")
+        return desktop.wait_for(lambda: len(log.keys(KEY_ESCAPE, 0)) > escapes, 2) is not None
+
+    if not check(f"{what}: the window has the keyboard", desktop.wait_for(escape_arrives, 30)):
+        return
+    for keys in GNOME_SHORTCUTS:
+        start = len(log.lines())
+        arrived = settled(keys)
+        offered = [(w, h) for n, m in log.find(r"xdg_toplevel[@#]\d+\.configure\((\d+), (\d+),")
+                   if n >= start for w, h in [(int(m.group(1)), int(m.group(2)))] if (w, h) != (0, 0)]
+        geometry = log.sizes("set_window_geometry")[-1][1]
+        check(f"{what}: after {keys} the window keeps {size} (offered {offered or 'nothing'}, now {geometry})",
+              arrived and geometry == size and all(offer == size for offer in offered))
+        check("and the program runs", test.kavrelo.alive())
+
+    start = len(log.lines())
+    keyboard.key("space")
+
+    def drawn_after_space():
+        pressed = [n for n in log.keys(KEY_SPACE, 1) if n >= start]
+        return pressed and any(n > pressed[0] for n, _ in log.find(r"-> wl_surface[@#]\d+\.attach\(wl_buffer"))
+
+    check(f"{what}: Space reaches the program, which draws anew", desktop.wait_for(drawn_after_space, 30))
+    keyboard.key("alt+F4")
+    status = test.kavrelo.exit_status(20)
+    check(f"{what}: Alt+F4 ends the program with status 0 (got {status})", status == 0)
+    test.no_protocol_error(what)
+
+
 def main(program, compositor, qt_version):
     if compositor == "weston":
         if not shutil.which("weston"):
@@ -357,10 +525,10 @@ def main(program, compositor, qt_version):
         if not shutil.which("mutter"):
             desktop.skip("mutter: mutter is not installed")
         usage = subprocess.run(["mutter", "--help"], capture_output=True, text=True, check=False).stdout
-        if "--nested" not in usage:
+        if "--nested" not in usage and "--headless" not in usage:
             version = subprocess.run(["mutter", "--version"], capture_output=True, text=True,
                                      check=False).stdout.splitlines()
-            desktop.skip(f"mutter: this mutter ({version[0] if version else '?'}) has no nested mode to run on Xvfb")
+            desktop.skip(f"mutter: this mutter ({version[0] if version else '?'}) runs neither nested nor headless")
     elif compositor == "kwin":
         if not shutil.which("kwin_wayland"):
             desktop.skip("kwin: kwin_wayland is not installed")
@@ -371,25 +539,20 @@ def main(program, compositor, qt_version):
     checks = desktop.Checks()
     with desktop.Session(compositor) as session:
         session.start_bus()
-        session.start_x(1280, 800)
         test = Test(session, checks, program)
+        if compositor == "mutter" and "--nested" not in usage:
+            gnome_headless(session, test)
+            return checks.finish()
+        session.start_x(1280, 800)
         if compositor == "weston":
             test.weston(qt_version)
         elif compositor == "mutter":
-            # GNOME's settings daemon gives GTK, which draws mutter's X11
-            # frames since mutter 44, GNOME's button layout: close only.
-            os.makedirs(session.path("config/gtk-4.0"))
-            with open(session.path("config/gtk-4.0/settings.ini"), "w", encoding="utf-8") as out:
-                out.write("[Settings]\ngtk-decoration-layout=appmenu:close\n")
-            session.env["XDG_CONFIG_HOME"] = session.path("config")
+            gnome_settings(session)
             session.env["MUTTER_DEBUG_DUMMY_MODE_SPECS"] = f"{OUTPUT[0]}x{OUTPUT[1]}"
             xwayland, xauthority = session.start_desktop(
                 ["mutter", "--nested", "--wayland", f"--wayland-display={SOCKET}", "--", "SESSION"], "mutter.log")
-            # GNOME's title bar has the close button only; its shortcuts
-            # maximize (Super+Up, Alt+F10) and resize (Alt+F8).
-            shortcuts = ["super+Up", "alt+F10", "alt+F8"]
-            test.with_xwayland("GNOME session", xwayland, xauthority, 1, shortcuts)
-            test.native("mutter, QT_QPA_PLATFORM=wayland", xwayland, xauthority, 3, shortcuts)
+            test.with_xwayland("GNOME session", xwayland, xauthority, 1, GNOME_SHORTCUTS)
+            test.native("mutter, QT_QPA_PLATFORM=wayland", xwayland, xauthority, 3, GNOME_SHORTCUTS)
         else:
             # A copy of the program carries no file capabilities, which
             # containers may forbid; KWin runs without them.
