@@ -423,12 +423,13 @@ class ProtocolLog:
 KEY_ESCAPE, KEY_SPACE = 1, 57
 
 
-def gnome_settings(session):
+def gnome_settings(session, layout="appmenu:close"):
     """GNOME's settings daemon gives GTK, which draws mutter's X11 frames
-    since mutter 44, GNOME's button layout: close only."""
+    since mutter 44, the title bar's button layout: GNOME's own is close
+    only."""
     os.makedirs(session.path("config/gtk-4.0"))
     with open(session.path("config/gtk-4.0/settings.ini"), "w", encoding="utf-8") as out:
-        out.write("[Settings]\ngtk-decoration-layout=appmenu:close\n")
+        out.write(f"[Settings]\ngtk-decoration-layout={layout}\n")
     session.env["XDG_CONFIG_HOME"] = session.path("config")
 
 
@@ -441,13 +442,15 @@ def gnome_headless(session, test):
     """mutter 49 and later run only on a display device or headless: here
     headless, with one virtual monitor and XWayland, which is the test's X
     server (rootless, without a picture of its own: screenshots are put
-    together from its windows)."""
-    gnome_settings(session)
+    together from its windows). The title bar's layout asks for minimize,
+    maximize and close, as a user who turns the first two on has it: mutter
+    shows the maximize button only for a window that can be maximized."""
+    gnome_settings(session, "appmenu:minimize,maximize,close")
     xwayland, xauthority = session.start_desktop(
         ["mutter", "--headless", "--virtual-monitor", f"{OUTPUT[0]}x{OUTPUT[1]}", "--wayland",
          f"--wayland-display={SOCKET}", "--", "SESSION"], "mutter.log")
     session.use_x(xwayland, xauthority)
-    test.with_xwayland("GNOME session", xwayland, xauthority, 1, GNOME_SHORTCUTS)
+    test.with_xwayland("GNOME session", xwayland, xauthority, 2, GNOME_SHORTCUTS)
     native_headless(session, test, xwayland, xauthority)
 
 
