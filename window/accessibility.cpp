@@ -42,14 +42,21 @@ void Install()
     Q_UNUSED(installed);
 }
 
-// From Qt 6.8 on, the AT-SPI bridge sends a changed description with its
-// text, and Orca speaks the focused object's new description. Qt 6.4's bridge
-// sends the object instead of the text, and Orca 43 drops such an event (a
-// changed name alike); there a notification that shows is spoken with its
-// name.
-void SpeakDescription([[maybe_unused]] QWidget *focused)
+// From Qt 6.8 on, an announcement reaches screen readers as it is, and Orca 48
+// and later speak it. A changed description of the focused button is not
+// used there: Orca 51 drops one that differs little from the last, as when
+// the same value is asked twice ("第3問、ルート27", "第4問、ルート27"), and
+// the question would go unspoken. Qt 6.4 has no announcement, and its bridge
+// sends a changed description as the object, which Orca 43 drops (a changed
+// name alike); there the focused button describes the question, and a
+// notification that shows is spoken with its name.
+void Announce(QWidget *focused, const QString &text)
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(focused, text);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    focused->setAccessibleDescription(text);
     QWidget *window = focused->window();
     auto *notification = window->findChild<QWidget *>(NotificationName, Qt::FindDirectChildrenOnly);
     if (notification == nullptr) {
@@ -58,7 +65,7 @@ void SpeakDescription([[maybe_unused]] QWidget *focused)
         notification->setFocusPolicy(Qt::NoFocus);
         notification->hide();
     }
-    notification->setAccessibleName(focused->accessibleDescription());
+    notification->setAccessibleName(text);
     QAccessibleEvent shown(notification, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 #endif

@@ -3,6 +3,7 @@
 
 #pragma once
 
+class QString;
 class QWidget;
 
 // How the window presents itself to screen readers.
@@ -14,8 +15,8 @@ namespace kavrelo::accessibility {
 // is Japanese, the language of all its texts.
 void Install();
 
-// After the focused widget's accessible description has changed: has screen
-// readers speak the new description once, where they would not by themselves.
-void SpeakDescription(QWidget *focused);
+// Has screen readers speak text once, on behalf of the focused widget, however
+// little it differs from the text spoken before.
+void Announce(QWidget *focused, const QString &text);
 
 } // namespace kavrelo::accessibility

@@ -103,19 +103,14 @@ void Form1::QuestionChanged()
 }
 
 // Screen readers follow the focused button, not the labels that change, so
-// the button also carries the question, "第5問、ルート72", spoken as each
-// question is asked.
+// each question asked, "第5問、ルート72", is spoken on its behalf.
 void Form1::DescribeQuestion()
 {
     questionChanged_ = false;
-    QString question = label2_->text();
-    if (!label1_->text().isEmpty()) {
-        question += QStringLiteral("、") + RadicalName + label1_->text();
+    if (label1_->text().isEmpty()) {
+        return;
     }
-    command1_->setAccessibleDescription(question);
-    if (!label1_->text().isEmpty()) {
-        accessibility::SpeakDescription(command1_);
-    }
+    accessibility::Announce(command1_, label2_->text() + QStringLiteral("、") + RadicalName + label1_->text());
 }
 
 void Form1::showEvent(QShowEvent *event)

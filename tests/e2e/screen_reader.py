@@ -7,10 +7,12 @@ screen reader does, and presses the question button through it.
 Usage: screen_reader.py  (with the program running on the same session bus)
 Prints one line per check and a closing 'N passed, N failed' line."""
 
+import re
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 sys.dont_write_bytecode = True  # nothing is written into the source tree
 from accessible_tree import find_application, walk
@@ -29,9 +31,20 @@ def check(what, condition):
         print(f"FAIL: {what}")
 
 
+# What the program announces (Qt 6.8 and later), as a screen reader hears it;
+# listened for from the start, so that the program knows it is wanted.
+announced = []
+pyatspi.Registry.registerEventListener(
+    lambda event: announced.append(event.any_data) if isinstance(event.any_data, str) else None,
+    "object:announcement",
+)
+
+
 def eventually(condition, seconds=10.0):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
+        while GLib.MainContext.default().iteration(False):
+            pass
         try:
             if condition():
                 return True
@@ -84,12 +97,17 @@ if button is not None:
     index = names.index("Press") if "Press" in names else names.index("press") if "press" in names else 0
     action.doAction(index)
     check("pressing it asks question 1", eventually(lambda: "第1問" in label_names()))
-    check(
-        "the button describes the question",
-        eventually(lambda: button.description.startswith("第1問、ルート") and button.description[7:].isdigit()),
-    )
-    value = button.description[7:]
-    check(f"the value {value} is on a label", value in label_names())
+
+    def told():
+        """Question 1 as the button describes it (Qt 6.4) or as it was
+        announced (Qt 6.8 and later)."""
+        return next((t for t in [button.description, *announced] if re.fullmatch(r"第1問、ルート\d+", t)), None)
+
+    check("the question is told: the button describes it, or it is announced", eventually(told))
+    question = told() or ""
+    value = question[7:]
+    check(f"the value {value} is on a label", value != "" and value in label_names())
+    check(f"it is told once (announced {announced})", len([t for t in announced if t == question]) <= 1)
 
 print(f"{passes} passed, {failures} failed")
 sys.exit(1 if failures else 0)

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QSet>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 #include <QtMath>
@@ -743,8 +744,6 @@ void TestForm1::pressIsAnnounced()
     QVERIFY(f.Label("Label2")->accessibleName().isEmpty());
     QCOMPARE(QAccessible::queryAccessibleInterface(f.Label("Label2"))->text(QAccessible::Name), "第1問");
     QCOMPARE(QAccessible::queryAccessibleInterface(f.Label("Label1"))->text(QAccessible::Name), value);
-    QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Description),
-             "第1問、ルート" + value);
     QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Name), "出題");
 }
 
@@ -760,11 +759,29 @@ void TestForm1::windowIsAFrame()
     QCOMPARE(QLocale().language(), QLocale::Japanese);
 }
 
-// The focused button describes each question asked, whether by click or
-// key; where Qt cannot pass a changed description on to screen readers, a
-// notification that no one sees speaks it too, and says nothing on opening.
+// Each question asked, whether by click or key, is told to screen readers
+// once, even where the same value comes twice in a row: from Qt 6.8 on as an
+// announcement; before, the focused button describes it and a notification
+// that no one sees speaks it. Nothing is told on opening.
 void TestForm1::questionsAreSpoken()
 {
+    static QStringList announced;
+    announced.clear();
+    QAccessible::setActive(true);
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (event->type() == QAccessible::Announcement) {
+            announced << static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+        }
+#else
+        Q_UNUSED(event);
+#endif
+    });
+    const auto restore = qScopeGuard([previous] {
+        QAccessible::installUpdateHandler(previous);
+        QAccessible::setActive(false);
+    });
+
     WindowFixture f;
     QCoreApplication::processEvents();
     const auto notification = [&f]() -> QAccessibleInterface * {
@@ -777,19 +794,23 @@ void TestForm1::questionsAreSpoken()
         return nullptr;
     };
     QVERIFY(!notification());
+    QVERIFY(announced.isEmpty());
 
     const auto question = [&f] { return f.Label("Label2")->text() + "、ルート" + f.Label("Label1")->text(); };
-    for (const int n : {1, 3}) {
-        if (n == 1) {
+    QStringList asked;
+    for (int n = 1; n <= 40; ++n) {
+        if (n % 2 == 1) {
             QTest::mouseClick(f.Button(), Qt::LeftButton);
         } else {
-            QTest::keyClick(f.Button(), Qt::Key_Space);
             QTest::keyClick(f.Button(), Qt::Key_Space);
         }
         QCoreApplication::processEvents();
         QVERIFY(question().startsWith(QStringLiteral("第%1問、ルート").arg(n)));
+        asked << question();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QCOMPARE(announced, asked);
+#else
         QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Description), question());
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
         QVERIFY(notification());
         QVERIFY(notification()->state().invisible);
         QCOMPARE(notification()->text(QAccessible::Name), question());
