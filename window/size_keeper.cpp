@@ -81,8 +81,8 @@ void SizeKeeper::Resized()
         limitsDue_ = false;
         window_->setFixedSize(size_);
     }
-    if (!platform::ImposedSizeCanBeGivenBack() || window_->size() == size_ || window_->minimumSize() != size_ || window_->maximumSize() != size_
-        || (window_->windowState() & Qt::WindowMaximized)) {
+    if (!platform::ImposedSizeCanBeGivenBack() || window_->size() == size_ || window_->minimumSize() != size_
+        || window_->maximumSize() != size_ || (window_->windowState() & Qt::WindowMaximized)) {
         return;
     }
     QMetaObject::invokeMethod(

@@ -43,6 +43,49 @@ def version_tuple(text):
     return tuple(int(part) for part in re.findall(r"\d+", text)[:2])
 
 
+class ProtocolLog:
+    """What a native Wayland client has sent and received, from its
+    WAYLAND_DEBUG log; libwayland writes object@id before 1.23, object#id
+    since."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def text(self):
+        with open(self.path, encoding="utf-8", errors="replace") as log:
+            return log.read()
+
+    def lines(self):
+        return self.text().splitlines()
+
+    def find(self, pattern):
+        """(line number, match) of each line that matches pattern."""
+        found = []
+        for number, line in enumerate(self.lines()):
+            match = re.search(pattern, line)
+            if match:
+                found.append((number, match))
+        return found
+
+    def sizes(self, request):
+        """The (width, height) of each xdg request that takes a size, with its line number."""
+        return [(n, (int(m.group(1)), int(m.group(2))))
+                for n, m in self.find(rf"-> xdg_\w+[@#]\d+\.{request}\((?:-?\d+, -?\d+, )?(\d+), (\d+)\)")]
+
+    def keys(self, code, state):
+        """Line numbers at which the client got that evdev key code in that state."""
+        return [n for n, _ in self.find(rf"wl_keyboard[@#]\d+\.key\(\d+, \d+, {code}, {state}\)")]
+
+
+    def frames(self):
+        """Line numbers at which the client attached a buffer to a surface."""
+        return [n for n, _ in self.find(r"-> wl_surface[@#]\d+\.attach\(wl_buffer")]
+
+    def native(self):
+        """Whether the client took the xdg-shell: a native Wayland client."""
+        return "xdg_wm_base" in self.text()
+
+
 class Test:
     def __init__(self, session, checks, program):
         self.session = session
@@ -50,6 +93,7 @@ class Test:
         self.program = program
         self.kavrelo = None
         self.log = None
+        self.protocol = None
         self.area = None
         self.buttons = []
         self.title_y = 0
@@ -151,10 +195,8 @@ class Test:
         self.session.xdotool("mouseup", 1)
 
     def requests(self, name):
-        """How many times the program has sent that xdg_toplevel request;
-        libwayland writes object@id before 1.23, object#id since."""
-        with open(self.log, encoding="utf-8", errors="replace") as log:
-            return len(re.findall(rf"xdg_toplevel[@#]\d+\.{name}\(", log.read()))
+        """How many times the program has sent that xdg_toplevel request."""
+        return len(self.protocol.find(rf"xdg_toplevel[@#]\d+\.{name}\("))
 
     def asked(self, name, before):
         return desktop.wait_for(lambda: self.requests(name) > before, 30) is not None
@@ -163,6 +205,7 @@ class Test:
 
     def start(self, env, log="client.log"):
         self.log = self.session.path(log)
+        self.protocol = ProtocolLog(self.log)
         self.kavrelo = self.session.start_program(self.program, env=env, log=log)
 
     def kept(self, what):
@@ -198,9 +241,7 @@ class Test:
         self.checks.check(f"{what}: the close button ends the program with status 0 (got {status})", status == 0)
 
     def no_protocol_error(self, what):
-        with open(self.log, encoding="utf-8", errors="replace") as log:
-            self.checks.check(f"{what}: no Wayland protocol error",
-                              not re.search(r"wl_display[@#]\d+\.error\(", log.read()))
+        self.checks.check(f"{what}: no Wayland protocol error", not self.protocol.find(r"wl_display[@#]\d+\.error\("))
 
     # Sessions.
 
@@ -209,8 +250,7 @@ class Test:
         weston = session.start_weston(SOCKET, *OUTPUT)
         self.start({"WAYLAND_DISPLAY": SOCKET, "WAYLAND_DEBUG": "1", "DISPLAY": None, "QT_QPA_PLATFORM": None})
         check("the window opens with a client area of 714 x 407", self.steady())
-        with open(self.log, encoding="utf-8", errors="replace") as log:
-            check("a native Wayland client", "xdg_wm_base" in log.read())
+        check("a native Wayland client", self.protocol.native())
         # Qt may draw the title bar a frame after the window's contents.
         self.find_buttons(3)
         if not check(f"Qt's title bar shows its three buttons (found {len(self.buttons)} at y {self.title_y})",
@@ -323,8 +363,7 @@ class Test:
         self.start({"DISPLAY": xwayland, "XAUTHORITY": xauthority, "WAYLAND_DISPLAY": SOCKET,
                     "QT_QPA_PLATFORM": "wayland", "WAYLAND_DEBUG": "1"}, log=f"{what}.log")
         check(f"{what}: the window opens with a client area of 714 x 407", self.steady())
-        with open(self.log, encoding="utf-8", errors="replace") as log:
-            check(f"{what}: a native Wayland client", "xdg_wm_base" in log.read())
+        check(f"{what}: a native Wayland client", self.protocol.native())
         self.find_buttons(count)
         check(f"{what}: the title bar shows {count} buttons (found {len(self.buttons)})", len(self.buttons) == count)
         if len(self.buttons) == 3:
@@ -388,37 +427,6 @@ class RemoteDesktop:
             self.session.NotifyKeyboardKeysym(keysym, False)
 
 
-class ProtocolLog:
-    """What a native Wayland client has sent and received, from its
-    WAYLAND_DEBUG log; libwayland writes object@id before 1.23, object#id
-    since."""
-
-    def __init__(self, path):
-        self.path = path
-
-    def lines(self):
-        with open(self.path, encoding="utf-8", errors="replace") as log:
-            return log.read().splitlines()
-
-    def find(self, pattern):
-        """(line number, match) of each line that matches pattern."""
-        found = []
-        for number, line in enumerate(self.lines()):
-            match = re.search(pattern, line)
-            if match:
-                found.append((number, match))
-        return found
-
-    def sizes(self, request):
-        """The (width, height) of each xdg request that takes a size, with its line number."""
-        return [(n, (int(m.group(1)), int(m.group(2))))
-                for n, m in self.find(rf"-> xdg_\w+[@#]\d+\.{request}\((?:-?\d+, -?\d+, )?(\d+), (\d+)\)")]
-
-    def keys(self, code, state):
-        """Line numbers at which the client got that evdev key code in that state."""
-        return [n for n, _ in self.find(rf"wl_keyboard[@#]\d+\.key\(\d+, \d+, {code}, {state}\)")]
-
-
 # evdev key codes, as wl_keyboard.key gives them.
 KEY_ESCAPE, KEY_SPACE = 1, 57
 
@@ -465,14 +473,12 @@ def native_headless(session, test, xwayland, xauthority):
     keyboard = RemoteDesktop(session.env["DBUS_SESSION_BUS_ADDRESS"])
     test.start({"DISPLAY": xwayland, "XAUTHORITY": xauthority, "WAYLAND_DISPLAY": SOCKET,
                 "QT_QPA_PLATFORM": "wayland", "WAYLAND_DEBUG": "1"}, log="native.log")
-    log = ProtocolLog(test.log)
+    log = test.protocol
     # The seat has a keyboard from the first key pressed through mutter.
-    shown = desktop.wait_for(lambda: log.sizes("set_window_geometry") and log.find(r"-> wl_surface[@#]\d+\.attach\(wl_buffer"),
-                             30)
+    shown = desktop.wait_for(lambda: log.sizes("set_window_geometry") and log.frames(), 30)
     if not check(f"{what}: the window is shown", shown):
         return
-    with open(test.log, encoding="utf-8", errors="replace") as text:
-        check(f"{what}: a native Wayland client", "xdg_wm_base" in text.read())
+    check(f"{what}: a native Wayland client", log.native())
     size = log.sizes("set_window_geometry")[-1][1]
     limits = (log.sizes("set_min_size")[-1][1] if log.sizes("set_min_size") else None,
               log.sizes("set_max_size")[-1][1] if log.sizes("set_max_size") else None)
@@ -511,7 +517,7 @@ def native_headless(session, test, xwayland, xauthority):
 
     def drawn_after_space():
         pressed = [n for n in log.keys(KEY_SPACE, 1) if n >= start]
-        return pressed and any(n > pressed[0] for n, _ in log.find(r"-> wl_surface[@#]\d+\.attach\(wl_buffer"))
+        return pressed and any(n > pressed[0] for n in log.frames())
 
     check(f"{what}: Space reaches the program, which draws anew", desktop.wait_for(drawn_after_space, 30))
     keyboard.key("alt+F4")
