@@ -110,7 +110,7 @@ void Form1::DescribeQuestion()
     if (label1_->text().isEmpty()) {
         return;
     }
-    accessibility::Announce(command1_, label2_->text() + QStringLiteral("、") + RadicalName + label1_->text());
+    accessibility::Announce(command1_, label2_->text() + QuestionSeparator + RadicalName + label1_->text());
 }
 
 void Form1::showEvent(QShowEvent *event)

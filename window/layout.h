@@ -3,86 +3,88 @@
 
 #pragma once
 
+#include "design.h"
+
 #include <QColor>
 #include <QRect>
+#include <QString>
 #include <QStringList>
 
-#include <cmath>
+#include <string_view>
 
-// The window's layout and style: every position and size in twips, every
-// font size in points, converted to logical pixels at 96 dpi
-// (15 twips = 1 px, 1 pt = 4/3 px). Qt maps logical to device pixels.
+// The design (design.h) in Qt's types: rectangles in logical pixels at 96 dpi,
+// colours, texts and face names. Qt maps logical to device pixels.
 namespace kavrelo::layout {
 
-struct TwipRect {
-    int left;
-    int top;
-    int width;
-    int height;
-};
-
-constexpr int TwipsPerPixel = 15;
+using design::TwipRect;
+using design::TwipsPerPixel;
+using design::PointsToPixels;
+using design::ClientWidth;
+using design::ClientHeight;
+using design::Command1Rect;
+using design::Image1Rect;
+using design::Label1Rect;
+using design::Label3Rect;
+using design::Label2Rect;
+using design::Line3Left;
+using design::Line3Right;
+using design::Line3Y;
+using design::Line3Thickness;
+using design::HeadingPoints;
+using design::ButtonPoints;
+using design::RadicalPoints;
+using design::ValuePoints;
 
 constexpr int ToPixels(int twips)
 {
-    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+    return design::ToPixels(twips);
 }
 
 constexpr QRect ToPixels(TwipRect r)
 {
-    return QRect(ToPixels(r.left), ToPixels(r.top), ToPixels(r.width), ToPixels(r.height));
+    const design::PixelRect p = design::ToPixelRect(r);
+    return QRect(p.left, p.top, p.width, p.height);
 }
 
-// Points to whole pixels: 60 pt = 80 px, 72 pt = 96 px, 180 pt = 240 px, 200.25 pt = 267 px.
-inline int PointsToPixels(double points)
+inline QString ToQString(std::string_view utf8)
 {
-    return static_cast<int>(std::lround(points * 4.0 / 3.0));
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-// Client area, 714 x 407 px.
-constexpr int ClientWidth = 10710;
-constexpr int ClientHeight = 6105;
+template <typename Names>
+QStringList ToQStringList(const Names &names)
+{
+    QStringList list;
+    for (std::string_view name : names) {
+        list.append(ToQString(name));
+    }
+    return list;
+}
 
-constexpr TwipRect Command1Rect{6360, 120, 4215, 1335};
-constexpr TwipRect Image1Rect{6400, 5640, 4155, 390};
-constexpr TwipRect Label1Rect{4440, 2160, 5295, 3255};
-constexpr TwipRect Label3Rect{120, 1560, 10455, 3975};
-constexpr TwipRect Label2Rect{120, 120, 6135, 1335};
+inline QColor ToQColor(design::Rgb c)
+{
+    return QColor(c.red, c.green, c.blue);
+}
 
-// The radical's bar as laid out for the design face: a horizontal line
-// from Line3Left to Line3Right centred on Line3Y, Line3Thickness thick.
-constexpr int Line3Left = 5520;
-constexpr int Line3Right = 9560;
-constexpr int Line3Y = 1905;
-constexpr int Line3Thickness = 390; // 26 px
+inline const QColor WindowColour = ToQColor(design::WindowColour);
+inline const QColor HeadingColour = ToQColor(design::HeadingColour);
+inline const QColor QuestionAreaColour = ToQColor(design::QuestionAreaColour);
+inline const QColor TextColour = ToQColor(design::TextColour);
 
-constexpr double HeadingPoints = 72.0;
-constexpr double ButtonPoints = 60.0;
-constexpr double RadicalPoints = 200.25;
-constexpr double ValuePoints = 180.0;
+inline const QString Title = ToQString(design::Title);
+inline const QString ButtonText = ToQString(design::ButtonText);
+inline const QString RadicalText = ToQString(design::RadicalText);
+inline const QString RadicalName = ToQString(design::RadicalName);
+inline const QString BannerName = ToQString(design::BannerName);
+inline const QString QuestionSeparator = ToQString(design::QuestionSeparator);
 
-inline const QColor WindowColour{128, 255, 128};
-inline const QColor HeadingColour{255, 0, 0};
-inline const QColor QuestionAreaColour{255, 255, 128};
-inline const QColor TextColour{0, 0, 0};
-
-inline const QString Title = QStringLiteral("Kavrelo");
-inline const QString ButtonText = QStringLiteral("出題");
-// One space, the square-root sign, two spaces.
-inline const QString RadicalText = QStringLiteral(" \u221A  ");
-// What a screen reader says for the radical sign and for the banner.
-inline const QString RadicalName = QStringLiteral("ルート");
-inline const QString BannerName = QStringLiteral("Kavrelo — 平方根の練習ドリル");
-
-// The fixed-pitch face the layout was designed with, and its proportional
-// companion; platform.h names the stand-ins a platform ships.
-inline const QStringList FixedDesignFamilies{QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic")};
-inline const QStringList ProportionalDesignFamilies{QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic")};
+inline const QStringList FixedDesignFamilies = ToQStringList(design::FixedDesignFamilies);
+inline const QStringList ProportionalDesignFamilies = ToQStringList(design::ProportionalDesignFamilies);
 
 // The faces the layout was designed with, for which the bar keeps its own coordinates.
 inline bool IsDesignFace(const QString &family)
 {
-    return family == QStringLiteral("ＭＳ ゴシック") || family == QStringLiteral("MS Gothic");
+    return FixedDesignFamilies.contains(family);
 }
 
 } // namespace kavrelo::layout

@@ -3,6 +3,8 @@
 
 #include "platform.h"
 
+#include "layout.h"
+
 #include <QGuiApplication>
 #include <QList>
 #include <QString>
@@ -120,8 +122,7 @@ bool ImposedSizeCanBeGivenBack()
 // come with Japanese Windows and its Japanese font features.
 QStringList FixedStandIns()
 {
-    return {QStringLiteral("Yu Gothic"), QStringLiteral("游ゴシック"), QStringLiteral("Meiryo"),
-            QStringLiteral("メイリオ")};
+    return layout::ToQStringList(design::WindowsStandIns);
 }
 
 QStringList ProportionalStandIns()
@@ -140,16 +141,12 @@ QString JapaneseFontHint()
 // proportional.
 QStringList FixedStandIns()
 {
-    return {QStringLiteral("IPAGothic"),   QStringLiteral("IPAゴシック"),           QStringLiteral("TakaoGothic"),
-            QStringLiteral("VL Gothic"),   QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAexGothic"),
-            QStringLiteral("IPAexゴシック")};
+    return layout::ToQStringList(design::LinuxFixedStandIns);
 }
 
 QStringList ProportionalStandIns()
 {
-    return {QStringLiteral("IPAPGothic"),  QStringLiteral("IPA Pゴシック"),    QStringLiteral("TakaoPGothic"),
-            QStringLiteral("VL PGothic"),  QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAexGothic"),
-            QStringLiteral("IPAexゴシック")};
+    return layout::ToQStringList(design::LinuxProportionalStandIns);
 }
 
 QString JapaneseFontHint()

@@ -1,0 +1,119 @@
+// SPDX-FileCopyrightText: The Kavrelo developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// The window's design, stated once for every front end and test: positions
+// and sizes in twips, font sizes in points, colours as RGB, texts in UTF-8.
+// One conversion turns twips and points into logical pixels at 96 dpi
+// (15 twips = 1 px, 1 pt = 4/3 px).
+namespace kavrelo::design {
+
+struct TwipRect {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+struct PixelRect {
+    int left;
+    int top;
+    int width;
+    int height;
+};
+
+struct Rgb {
+    int red;
+    int green;
+    int blue;
+};
+
+constexpr int TwipsPerPixel = 15;
+
+// Twips to whole logical pixels, rounded to nearest (twips >= 0).
+constexpr int ToPixels(int twips)
+{
+    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+}
+
+constexpr PixelRect ToPixelRect(TwipRect r)
+{
+    return {ToPixels(r.left), ToPixels(r.top), ToPixels(r.width), ToPixels(r.height)};
+}
+
+// Points to whole logical pixels, rounded to nearest (points >= 0):
+// 60 pt = 80 px, 72 pt = 96 px, 180 pt = 240 px, 200.25 pt = 267 px.
+constexpr int PointsToPixels(double points)
+{
+    return static_cast<int>(points * 4.0 / 3.0 + 0.5);
+}
+
+// Client area, 714 x 407 px.
+constexpr int ClientWidth = 10710;
+constexpr int ClientHeight = 6105;
+
+constexpr TwipRect Command1Rect{6360, 120, 4215, 1335};
+constexpr TwipRect Image1Rect{6400, 5640, 4155, 390};
+constexpr TwipRect Label1Rect{4440, 2160, 5295, 3255};
+constexpr TwipRect Label3Rect{120, 1560, 10455, 3975};
+constexpr TwipRect Label2Rect{120, 120, 6135, 1335};
+
+// The radical's bar as laid out for the design face: a horizontal line
+// from Line3Left to Line3Right centred on Line3Y, Line3Thickness thick.
+constexpr int Line3Left = 5520;
+constexpr int Line3Right = 9560;
+constexpr int Line3Y = 1905;
+constexpr int Line3Thickness = 390; // 26 px
+
+// The banner picture's own size in pixels.
+constexpr int BannerWidth = 277;
+constexpr int BannerHeight = 26;
+
+constexpr double HeadingPoints = 72.0;
+constexpr double ButtonPoints = 60.0;
+constexpr double RadicalPoints = 200.25;
+constexpr double ValuePoints = 180.0;
+
+constexpr bool HeadingBold = false;
+constexpr bool ButtonBold = true;
+constexpr bool RadicalBold = true;
+constexpr bool ValueBold = false;
+
+constexpr Rgb WindowColour{128, 255, 128};
+constexpr Rgb HeadingColour{255, 0, 0};
+constexpr Rgb QuestionAreaColour{255, 255, 128};
+constexpr Rgb TextColour{0, 0, 0};
+
+constexpr std::string_view Title = "Kavrelo";
+constexpr std::string_view ButtonText = "出題";
+// One space, the square-root sign, two spaces.
+constexpr std::string_view RadicalText = " \u221A  ";
+// What a screen reader says for the radical sign and for the banner, and
+// between the heading and the radical in a spoken question.
+constexpr std::string_view RadicalName = "ルート";
+constexpr std::string_view BannerName = "Kavrelo — 平方根の練習ドリル";
+constexpr std::string_view QuestionSeparator = "、";
+
+// The fixed-pitch face the layout was designed with, and its proportional
+// companion, each under its Japanese and its English name.
+constexpr std::array<std::string_view, 2> FixedDesignFamilies{"ＭＳ ゴシック", "MS Gothic"};
+constexpr std::array<std::string_view, 2> ProportionalDesignFamilies{"ＭＳ Ｐゴシック", "MS PGothic"};
+
+// The Japanese gothics that platforms ship in place of the design faces, in
+// order of preference: of the same pitch, then IPAex, whose Latin letters are
+// proportional.
+constexpr std::array<std::string_view, 4> WindowsStandIns{"Yu Gothic", "游ゴシック", "Meiryo", "メイリオ"};
+constexpr std::array<std::string_view, 7> LinuxFixedStandIns{
+    "IPAGothic", "IPAゴシック", "TakaoGothic", "VL Gothic", "Noto Sans Mono CJK JP", "IPAexGothic", "IPAexゴシック"};
+constexpr std::array<std::string_view, 7> LinuxProportionalStandIns{
+    "IPAPGothic", "IPA Pゴシック", "TakaoPGothic", "VL PGothic", "Noto Sans CJK JP", "IPAexGothic", "IPAexゴシック"};
+// Apple's (macOS, iPadOS) and ChromeOS's and Android's own Japanese gothics.
+constexpr std::array<std::string_view, 4> AppleStandIns{"Hiragino Sans", "ヒラギノ角ゴシック", "Hiragino Kaku Gothic ProN",
+                                                        "ヒラギノ角ゴ ProN"};
+constexpr std::array<std::string_view, 1> ChromeOsStandIns{"Noto Sans CJK JP"};
+
+} // namespace kavrelo::design
