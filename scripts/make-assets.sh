@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: The Kavrelo developers
 # SPDX-License-Identifier: MIT
 # Draws the program's pictures with ImageMagick: the 32 x 32, 256-colour
-# window icon and the 277 x 26 credit banner built into the program, and the
-# larger icons installed for desktops. Needs imagemagick and fonts-ipafont-gothic.
+# window icon and the 277 x 26 credit banner built into the program, the
+# larger icons installed for desktops, and the page's icons. Needs
+# imagemagick and fonts-ipafont-gothic.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +29,11 @@ icon 32 PNG8:assets/kavrelo.png
 for size in 32 48 64 128 256; do
     icon "$size" "packaging/icons/${size}.png"
 done
+# The page's icons: for installing it as an app, and for an iPad's home screen.
+for size in 192 512; do
+    icon "$size" "PNG8:assets/icon-${size}.png"
+done
+icon 180 PNG8:assets/apple-touch-icon.png
 # The Windows icon, 16 to 256 px in one file.
 small=$(mktemp -d)
 icon 16 "$small/16.png"

@@ -1,0 +1,337 @@
+// SPDX-FileCopyrightText: The Kavrelo developers
+// SPDX-License-Identifier: MIT
+
+// The page's side of the drill: the window's two events (load and the
+// button's click), the drill's view, text fitting and the radical's bar.
+
+const form = document.getElementById("Form1");
+const heading = document.getElementById("Label2");
+const radical = document.getElementById("Label3");
+const bar = document.getElementById("Line3");
+const value = document.getElementById("Label1");
+const button = document.getElementById("Command1");
+const problem = document.getElementById("problem");
+const spoken = document.getElementById("spoken");
+
+const InkAlpha = 16; // coverage (0..255) from which a pixel counts as ink
+// Device px kept free of ink along each edge of a label: one, and one for where
+// the browser puts the text to within a device pixel of where it was measured.
+const Clearance = 2;
+const canvas = document.createElement("canvas");
+const context = canvas.getContext("2d", {willReadFrequently: true});
+
+function textOf(label) {
+    return label.querySelector(".text");
+}
+
+function fontOf(line, size) {
+    const style = getComputedStyle(line);
+    return `${style.fontStyle} ${style.fontWeight} ${size}px ${style.fontFamily}`;
+}
+
+// A label's inner box in CSS px from the form's top-left corner.
+function innerBox(label) {
+    const outer = form.getBoundingClientRect();
+    const box = label.getBoundingClientRect();
+    const style = getComputedStyle(label);
+    const left = parseFloat(style.borderLeftWidth);
+    const top = parseFloat(style.borderTopWidth);
+    return {
+        left: box.left - outer.left + left,
+        top: box.top - outer.top + top,
+        width: box.width - left - parseFloat(style.borderRightWidth),
+        height: box.height - top - parseFloat(style.borderBottomWidth),
+    };
+}
+
+// A string as the page draws it, in device pixels: its coverage, a row at a
+// time, and its ink box in CSS px from its baseline origin (null: no ink).
+// Drawn once for each string, font and scale.
+const drawn = new Map();
+function draw(line, string, size) {
+    const ratio = window.devicePixelRatio || 1;
+    const font = fontOf(line, size * ratio);
+    const key = `${font}|${string}`;
+    if (drawn.has(key)) {
+        return drawn.get(key);
+    }
+    context.font = font;
+    const m = context.measureText(string);
+    const margin = Math.ceil(size * ratio / 8) + 2;
+    const width = Math.ceil(m.actualBoundingBoxLeft + m.actualBoundingBoxRight) + 2 * margin;
+    const height = Math.ceil(m.actualBoundingBoxAscent + m.actualBoundingBoxDescent) + 2 * margin;
+    const x = margin + Math.ceil(m.actualBoundingBoxLeft);
+    const y = margin + Math.ceil(m.actualBoundingBoxAscent);
+    canvas.width = width;
+    canvas.height = height;
+    context.font = font;
+    context.fillStyle = "#000";
+    context.fillText(string, x, y);
+    const data = context.getImageData(0, 0, width, height).data;
+    const alpha = (i, j) => data[(j * width + i) * 4 + 3];
+    let left = width, right = -1, top = height, bottom = -1;
+    for (let j = 0; j < height; ++j) {
+        for (let i = 0; i < width; ++i) {
+            if (alpha(i, j) >= InkAlpha) {
+                left = Math.min(left, i);
+                right = Math.max(right, i);
+                top = Math.min(top, j);
+                bottom = j;
+            }
+        }
+    }
+    const result = right < 0 ? null : {
+        width,
+        height,
+        alpha,
+        advance: m.width / ratio,
+        // the canvas's top-left corner, in CSS px from the baseline origin
+        corner: {x: -x / ratio, y: -y / ratio},
+        ink: {left: (left - x) / ratio, right: (right + 1 - x) / ratio,
+            top: (top - y) / ratio, bottom: (bottom + 1 - y) / ratio},
+    };
+    if (drawn.size > 200) {
+        drawn.clear();
+    }
+    drawn.set(key, result);
+    return result;
+}
+
+// Places a label's text so that its ink is whole inside the label: top-aligned
+// as laid out, then moved as little as keeps the ink Clearance device pixels
+// clear of every edge; in a "middle" label the ink is centred
+// both ways. Where the ink cannot fit, the text is set smaller until it does.
+// Returns the ink box and the baseline origin in CSS px from the label's inner
+// top-left corner, and the text as drawn; null for a label without ink.
+function fit(label, extra = {x: 0, y: 0}) {
+    const line = label.querySelector(".line");
+    const mark = label.querySelector(".baseline");
+    const string = textOf(label).textContent;
+    line.style.fontSize = "";
+    line.style.transform = "";
+    if (!string.trim()) {
+        return null;
+    }
+    const ratio = window.devicePixelRatio || 1;
+    const px = Clearance / ratio;
+    const box = innerBox(label);
+    let size = parseFloat(getComputedStyle(line).fontSize);
+    let text = draw(line, string, size);
+    if (!text) {
+        return null;
+    }
+    for (let tries = 0; tries < 8; ++tries) {
+        // One CSS px more, for putting the origin on a whole CSS px.
+        const room = Math.min((box.width - 2 * px - 1) / (text.ink.right - text.ink.left),
+            (box.height - 2 * px - 1) / (text.ink.bottom - text.ink.top));
+        if (room >= 1) {
+            break;
+        }
+        size = Math.floor(size * Math.min(room, 0.995) * 100) / 100;
+        line.style.fontSize = `${size}px`;
+        text = draw(line, string, size);
+    }
+    const outer = form.getBoundingClientRect();
+    const at = mark.getBoundingClientRect();
+    const originX = at.left - outer.left - box.left - text.advance;
+    const originY = at.top - outer.top - box.top;
+    const ink = {
+        left: originX + text.ink.left,
+        right: originX + text.ink.right,
+        top: originY + text.ink.top,
+        bottom: originY + text.ink.bottom,
+    };
+    const shift = (low, high, extent) => {
+        if (label.classList.contains("middle")) {
+            return (extent - (high - low)) / 2 - low;
+        }
+        if (low < px) {
+            return px - low;
+        }
+        return high > extent - px ? extent - px - high : 0;
+    };
+    // Chromium draws text from a baseline origin on whole CSS px: the shift
+    // puts it there, away from the edge the ink would otherwise cross.
+    const snap = (v, page, low, high, extent) => {
+        let d = Math.round(page + v) - page;
+        if (high + d > extent - px) {
+            d -= 1;
+        } else if (low + d < px) {
+            d += 1;
+        }
+        return d;
+    };
+    const dx = snap(shift(ink.left, ink.right, box.width) + extra.x, at.left + window.scrollX - text.advance,
+        ink.left, ink.right, box.width);
+    const dy = snap(shift(ink.top, ink.bottom, box.height) + extra.y, at.top + window.scrollY,
+        ink.top, ink.bottom, box.height);
+    line.style.transform = `translate(${dx}px, ${dy}px)`;
+    return {
+        box,
+        text,
+        ink: {left: ink.left + dx, right: ink.right + dx, top: ink.top + dy, bottom: ink.bottom + dy},
+        origin: {x: originX + dx, y: originY + dy},
+    };
+}
+
+// The rightmost column with ink in rows first..last of drawn text, or -1.
+function rightmostInk(text, first, last) {
+    for (let x = text.width - 1; x >= 0; --x) {
+        for (let y = Math.max(first, 0); y <= Math.min(last, text.height - 1); ++y) {
+            if (text.alpha(x, y) >= InkAlpha) {
+                return x;
+            }
+        }
+    }
+    return -1;
+}
+
+// The radical as one shape: the glyph moved by whole device pixels, up until
+// its top stroke clears the value's label (drawn over the bar) and left until
+// its diagonal does; the bar continues the top stroke, with its thickness,
+// from just inside its end to the design's end of the bar.
+function placeRadical() {
+    bar.style.cssText = "";
+    const fitted = fit(radical);
+    if (!fitted) {
+        return;
+    }
+    const ratio = window.devicePixelRatio || 1;
+    const glyph = fitted.text;
+    const column = Math.max(rightmostInk(glyph, 0, glyph.height - 1) - 1, 0);
+    let first = 0;
+    while (first < glyph.height && glyph.alpha(column, first) < InkAlpha) {
+        ++first;
+    }
+    let last = first;
+    while (last + 1 < glyph.height && glyph.alpha(column, last + 1) >= InkAlpha) {
+        ++last;
+    }
+
+    // Device px from the label's inner corner: the canvas's corner, the value.
+    const area = fitted.box;
+    const target = innerBox(value);
+    const cornerX = Math.round((fitted.origin.x + glyph.corner.x) * ratio);
+    const cornerY = Math.round((fitted.origin.y + glyph.corner.y) * ratio);
+    const valueTop = Math.floor((target.top - area.top) * ratio);
+    const valueBottom = Math.ceil((target.top + target.height - area.top) * ratio);
+    const valueLeft = Math.floor((target.left - area.left) * ratio) - 2;
+    const inkTop = Math.round(fitted.ink.top * ratio);
+    const up = Math.max(0, Math.min(cornerY + last + 1 - valueTop, inkTop - Clearance));
+    const right = rightmostInk(glyph, valueTop - (cornerY - up), valueBottom - (cornerY - up));
+    const overlap = right < 0 ? 0 : cornerX + right + 1 - valueLeft;
+    const left = overlap > 0 ? Math.min(overlap, Math.round(fitted.ink.left * ratio) - Clearance) : 0;
+    if (up > 0 || left > 0) {
+        fit(radical, {x: -left / ratio, y: -up / ratio});
+    }
+
+    const x = area.left + (cornerX - left + column) / ratio;
+    const y = area.top + (cornerY - up + first) / ratio;
+    const style = getComputedStyle(bar);
+    const end = parseFloat(style.left) + parseFloat(style.width);
+    bar.style.left = `${x}px`;
+    bar.style.top = `${y}px`;
+    bar.style.width = `${Math.max(end - x, 0)}px`;
+    bar.style.height = `${(last - first + 1) / ratio}px`;
+}
+
+function layOut() {
+    fit(heading);
+    fit(button);
+    fit(value);
+    placeRadical();
+}
+
+function watchScale() {
+    const ratio = window.devicePixelRatio || 1;
+    matchMedia(`(resolution: ${ratio}dppx)`).addEventListener("change", () => {
+        layOut();
+        watchScale();
+    }, {once: true});
+}
+
+function showProblem(message) {
+    problem.textContent = message;
+    problem.hidden = false;
+    button.hidden = true;
+}
+
+let drill = null;
+let pressedEarly = false;
+
+function ask() {
+    if (!drill) {
+        pressedEarly = true;
+        return;
+    }
+    drill.nextQuestion();
+    const question = textOf(heading).textContent + spoken.dataset.separator + radical.getAttribute("aria-label")
+        + textOf(value).textContent;
+    spoken.replaceChildren(document.createTextNode(question));
+}
+
+const view = {
+    showHeading(text) {
+        textOf(heading).textContent = text;
+        fit(heading);
+    },
+    showValue(text) {
+        textOf(value).textContent = text;
+        fit(value);
+    },
+};
+
+button.addEventListener("click", ask);
+// Space asks from anywhere on the page; a key held down asks once. On the
+// button, Space and Enter press it as the platform does, which is a click.
+document.addEventListener("keydown", (event) => {
+    if ((event.key !== " " && event.key !== "Enter") || event.altKey || event.ctrlKey || event.metaKey) {
+        return;
+    }
+    if (event.repeat) {
+        event.preventDefault();
+        return;
+    }
+    if (event.target !== button && event.key === " " && !button.hidden) {
+        event.preventDefault();
+        ask();
+    }
+});
+
+layOut();
+window.addEventListener("resize", layOut);
+watchScale();
+document.fonts?.ready.then(() => {
+    if (document.fonts.status === "loaded") {
+        layOut();
+    }
+});
+
+async function load() {
+    if (typeof WebAssembly !== "object") {
+        showProblem("このブラウザーは WebAssembly に対応していないため、練習ドリルを動かせません。"
+            + "新しいブラウザー（Chrome、Edge、Safari、Firefox）でこのページを開いてください。");
+        return;
+    }
+    try {
+        const {default: createModule} = await import("./drill.js");
+        const module = await createModule();
+        drill = new module.Drill(view);
+        drill.start();
+    } catch (error) {
+        showProblem("練習ドリルを読み込めませんでした。ネットワークにつないでからページを再読み込みしてください。"
+            + "直らないときは、先生やサイトの管理者に知らせてください。");
+        console.error(error);
+        return;
+    }
+    document.documentElement.dataset.ready = "true";
+    if (pressedEarly) {
+        ask();
+    }
+}
+
+load();
+
+if ("serviceWorker" in navigator) {
+    navigator.serviceWorker.register("sw.js").catch(() => {});
+}
