@@ -3,14 +3,16 @@
 # SPDX-License-Identifier: MIT
 # Installs what the tests need, builds, and runs the whole suite through CTest:
 # in a debug build, under AddressSanitizer and UndefinedBehaviorSanitizer
-# (leak detection on, every report fatal), and in the hardened release build.
+# (leak detection on, every report fatal), and in the hardened release build,
+# which also tests the page in real browsers.
 # Under CI=true compiler warnings are errors in every build.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
 source tests/processes.sh
 
-kavrelo_install "${KAVRELO_BUILD_PACKAGES[@]}" "${KAVRELO_TEST_PACKAGES[@]}"
+kavrelo_install "${KAVRELO_BUILD_PACKAGES[@]}" "${KAVRELO_TEST_PACKAGES[@]}" "${KAVRELO_WEB_PACKAGES[@]}"
+kavrelo_install_npm_tools
 
 # Everything the suite starts carries this tag; whatever of it still runs at
 # the end is a fault of the suite, reported and ended.

@@ -57,3 +57,25 @@ KAVRELO_TEST_PACKAGES=(
     fonts-dejavu-core fonts-takao-gothic fonts-vlgothic fonts-noto-cjk fonts-ipaexfont-gothic
     lintian reuse man-db git
 )
+
+# What building the page and testing it in real browsers needs: Debian's
+# emscripten, Chromium with its driver, Selenium and Firefox ESR.
+KAVRELO_WEB_PACKAGES=(
+    emscripten chromium chromium-driver python3-selenium firefox-esr
+)
+
+# Installs the npm packages the page's tests take into build/npm, at the
+# versions pinned in tests/web/package-lock.json (npm from Debian where there
+# is none).
+kavrelo_install_npm_tools() {
+    local repo dir
+    repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+    dir=$repo/build/npm
+    command -v npm >/dev/null || kavrelo_install npm
+    mkdir -p "$dir"
+    cp "$repo/tests/web/package.json" "$repo/tests/web/package-lock.json" "$dir/"
+    # npm ls fails where a package is missing or at another version.
+    if ! (cd "$dir" && npm ls --depth=0 >/dev/null 2>&1); then
+        (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+}

@@ -1,0 +1,73 @@
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+
+# Sourced by the tests that listen through the Orca screen reader.
+#
+# in_pid_namespace "$@": as root, runs the sourcing script again in a PID
+# namespace of its own, so that everything it starts ends with it; call it
+# before sourcing anything else.
+# The rest needs xsession.sh and check.sh.
+# start_orca_session: Xvfb, openbox, a private session bus and the AT-SPI bus,
+# with speech-dispatcher speaking to a silent sound card, in a home of its own
+# ($home); exits 77 where Orca or its speech is not installed.
+# start_orca: starts Orca and waits until it speaks.
+# spoken: what Orca has spoken so far, one utterance a line as
+# "HH:MM:SS.micro text"; spoken_since TIME PATTERN: some utterance at or after
+# TIME matches PATTERN; now: the time in that form.
+
+in_pid_namespace() {
+    # Inside a chroot the root is no mount point, which unshare's default
+    # (making every mount private) refuses.
+    if [ -z "${KAVRELO_ORCA_NAMESPACE:-}" ] && [ "$(id -u)" -eq 0 ]; then
+        local propagation=()
+        if ischroot; then
+            propagation=(--propagation unchanged)
+        fi
+        export KAVRELO_ORCA_NAMESPACE=1
+        exec unshare --pid --fork --kill-child=TERM --mount-proc "${propagation[@]}" bash "$0" "$@"
+    fi
+}
+
+start_orca_session() {
+    local tool
+    for tool in orca speech-dispatcher espeak-ng; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "SKIPPED: $tool is not installed"
+            exit 77
+        fi
+    done
+
+    # A home of its own: Orca's settings, speech-dispatcher's configuration and
+    # a sound card that swallows everything at once (without one,
+    # speech-dispatcher waits on an audio server and Orca waits on it).
+    home=$(mktemp -d)
+    trap 'stop_xsession; rm -rf "$home"' EXIT
+    export HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
+    export XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/run
+    mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher" "$XDG_RUNTIME_DIR" "$home/orca"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    echo 'pcm.!default { type null }' >"$home/.asoundrc"
+    printf 'AudioOutputMethod "alsa"\nDefaultModule espeak-ng\n' >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+    log=$home/orca.log
+
+    start_xsession
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+}
+
+spoken() {
+    tr -d '\r' <"$log" 2>/dev/null | sed -n "s/^\([0-9:.]*\) - SPEECH OUTPUT: '\(.*\)'.*$/\1 \2/p"
+}
+
+spoken_since() {
+    spoken | awk -v t="$1" '$1 >= t' | cut -d' ' -f2- | grep -E -- "$2" >/dev/null
+}
+
+now() { date +%H:%M:%S.%6N; }
+
+start_orca() {
+    # Orca writes its debug file through a buffer, late; to a terminal it
+    # writes each line at once, so it runs in one that script(1) logs.
+    script -q -f -e -c "orca --debug-file=/dev/tty -u '$home/orca'" "$log" </dev/null >/dev/null 2>&1 &
+    # Orca greets the user once it listens.
+    eventually_for 60 spoken_since 00 'Screen reader on'
+}

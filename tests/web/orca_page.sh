@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+# Listens to the page through the Orca screen reader, as a blind learner with
+# Chromium does: the session of the desktop Orca tests, the site on a local
+# server, Chromium (not headless) with its accessibility on, and Space pressed
+# three times. Each question the page shows must be spoken once.
+#
+# Usage: orca_page.sh SITE
+set -euo pipefail
+site=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+e2e=$here/../e2e
+
+source "$e2e/orca_session.sh"
+in_pid_namespace "$@"
+source "$e2e/xsession.sh"
+source "$e2e/../check.sh"
+
+if ! command -v chromium >/dev/null; then
+    echo "SKIPPED: chromium is not installed"
+    exit 77
+fi
+start_orca_session
+check "Orca starts and speaks" start_orca
+
+# The site on a port of its own; the server ends with the session.
+/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$site" 0 >"$home/server.log" 2>&1 &
+eventually grep -q 'Serving HTTP' "$home/server.log" || { cat "$home/server.log"; exit 1; }
+port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$home/server.log" | head -n 1)
+
+# A fresh profile that does not offer to translate the Japanese page.
+profile=$home/chromium
+mkdir -p "$profile/Default"
+echo '{"translate":{"enabled":false}}' >"$profile/Default/Preferences"
+opened=$(now)
+chromium --no-sandbox --user-data-dir="$profile" --no-first-run --no-default-browser-check --disable-gpu \
+    --password-store=basic --force-renderer-accessibility --disable-background-networking \
+    --disable-component-update --disable-sync --window-size=1024,700 \
+    "http://127.0.0.1:$port/" >"$home/chromium.log" 2>&1 &
+window=$(wait_for_window 'Kavrelo - Chromium')
+check "on opening Orca reads the page's title Kavrelo" eventually_for 60 spoken_since "$opened" 'Kavrelo'
+nothing_announced() { ! spoken | grep -q 'ルート'; }
+check "nothing is announced on load" nothing_announced
+
+for n in 1 2 3; do
+    pressed=$(now)
+    xdotool key --window "$window" space
+    check "after press $n Orca speaks 第${n}問 and ルート with a value" \
+        eventually_for 30 spoken_since "$pressed" "第${n}問、ルート[0-9]+"
+done
+# The last announcement has had the time the first two had to be repeated.
+eventually_for 10 spoken_since "$pressed" 'ルート' || true
+for n in 1 2 3; do
+    count=$(spoken | cut -d' ' -f2- | grep -c "第${n}問、ルート" || true)
+    check "question $n is spoken once (spoken $count times)" test "$count" -eq 1
+done
+
+echo "--- what Orca spoke"
+spoken
+finish

@@ -1,0 +1,409 @@
+# SPDX-FileCopyrightText: The Kavrelo developers
+# SPDX-License-Identifier: MIT
+
+"""The page in real browsers, as learners use it: the design whole and
+centred at several viewports and device scales, its colours, the radical as
+one shape, every label's ink inside it; every way of asking a question; the
+live region and the accessibility tree; started with the network gone; with
+a server that sends .wasm as application/octet-stream, with a file missing
+and with JavaScript off; and Firefox showing the same design.
+
+Usage: page.py SITE DESIGN_JSON AXE_JS [KEEP_DIR]
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image
+
+from browser import Checks, Chromium, Server, load_design, wait_for
+
+site, design_path, axe_path = sys.argv[1:4]
+keep = sys.argv[4] if len(sys.argv) > 4 else os.environ.get("KAVRELO_TEST_KEEP")
+design = load_design(design_path)
+checks = Checks()
+check = checks.check
+
+VIEWPORTS = [  # width, height, touch
+    (1280, 800, False),
+    (1024, 768, False),
+    (390, 844, True),
+]
+SCALES = [1, 1.5, 2]
+
+
+def near(a, b, tolerance=3):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def dark(pixel):
+    return sum(pixel) < 200
+
+
+class Frame:
+    """A screenshot with the design's coordinate system: design px to device px."""
+
+    def __init__(self, browser, scale):
+        self.image = browser.screenshot()
+        self.pixels = self.image.load()
+        left, top, width, _ = browser.rect("#Form1")
+        self.scale = scale
+        self.left, self.top = left, top
+        self.u = width / design["client"][0]
+
+    def at(self, x, y):
+        return self.pixels[int((self.left + x * self.u) * self.scale), int((self.top + y * self.u) * self.scale)]
+
+    def device_box(self, css_rect, inset=0.0):
+        """A CSS px rectangle as whole device pixels wholly inside it, inset by
+        that many device px."""
+        left, top, width, height = css_rect
+        s = self.scale
+        x0 = int(-(-left * s // 1)) + inset
+        y0 = int(-(-top * s // 1)) + inset
+        x1 = int((left + width) * s) - 1 - inset
+        y1 = int((top + height) * s) - 1 - inset
+        return int(x0), int(y0), int(x1), int(y1)
+
+    def ink_on_edge(self, css_rect):
+        """Dark pixels on the rectangle's outermost whole device pixels."""
+        x0, y0, x1, y1 = self.device_box(css_rect)
+        ring = [(x, y0) for x in range(x0, x1 + 1)] + [(x, y1) for x in range(x0, x1 + 1)]
+        ring += [(x0, y) for y in range(y0, y1 + 1)] + [(x1, y) for y in range(y0, y1 + 1)]
+        return sum(1 for p in ring if dark(self.pixels[p]))
+
+
+def radical_shape(frame, browser):
+    """(pixels of the shape holding the bar, dark pixels in the question area,
+    the bar's thickness at a few columns along it) in device px."""
+    x0, y0, x1, y1 = frame.device_box(browser.rect("#Label3"))
+    pixels = frame.pixels
+    all_dark = {(x, y) for x in range(x0, x1 + 1) for y in range(y0, y1 + 1) if dark(pixels[x, y])}
+    bx0, by0, bx1, by1 = frame.device_box(browser.rect("#Line3"))
+    start = ((bx0 + bx1) // 2, (by0 + by1) // 2)
+    shape, todo = set(), [start] if start in all_dark else []
+    while todo:
+        p = todo.pop()
+        if p in shape or p not in all_dark:
+            continue
+        shape.add(p)
+        x, y = p
+        todo += [(x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)]
+    columns = [bx0 + (bx1 - bx0) * k // 6 for k in range(1, 6)]
+    thickness = [sum(1 for y in range(y0, y1 + 1) if (x, y) in shape and abs(y - start[1]) < (by1 - by0) * 2 + 4)
+                 for x in columns]
+    return shape, all_dark, thickness
+
+
+def layout_checks(browser, width, height, scale, touch, name):
+    browser.emulate(width, height, scale, touch)
+    browser.open(server.url)
+    where = f"{width}x{height}@{scale}"
+    frame = Frame(browser, scale)
+    if keep:
+        frame.image.save(os.path.join(keep, f"page-{name}.png"))
+    left, top, form_width, form_height = browser.rect("#Form1")
+    u = min(width / design["client"][0], height / design["client"][1])
+    check(f"{where}: the design is scaled to fit (u {form_width / design['client'][0]:.3f}, expected {u:.3f})",
+          abs(form_width - design["client"][0] * u) < 0.5 and abs(form_height - design["client"][1] * u) < 0.5)
+    check(f"{where}: the design is whole and centred ({left:.1f}, {top:.1f})",
+          abs(left - (width - form_width) / 2) <= 0.5 and abs(top - (height - form_height) / 2) <= 0.5
+          and left >= -0.01 and top >= -0.01)
+    points = [
+        ("window colour around the elements", (300, 100), design["window_colour"]),
+        ("window colour below the question area", (100, 390), design["window_colour"]),
+        ("heading colour", (12, 12), design["heading_colour"]),
+        ("question area colour", (20, 120), design["area_colour"]),
+        ("value area colour", (640, 355), design["area_colour"]),
+    ]
+    for what, (x, y), colour in points:
+        got = frame.at(x, y)
+        check(f"{where}: {what} at ({x}, {y}) is {tuple(colour)} (got {got})", near(got, colour))
+    banner = frame.at(design["Image1"][0] + 3, design["Image1"][1] + 3)
+    check(f"{where}: the banner's red at its corner (got {banner})", banner[0] > 150 and banner[1] < 60)
+
+    for selector in ("#Label2", "#Label3"):
+        count = frame.ink_on_edge(browser.rect(selector))
+        check(f"{where}: no ink on the edge of {selector} ({count} pixels)", count == 0)
+    inner = browser.js("const b = document.getElementById('Command1'), r = b.getBoundingClientRect(),"
+                       "s = getComputedStyle(b), l = parseFloat(s.borderLeftWidth), t = parseFloat(s.borderTopWidth);"
+                       "return [r.left + l, r.top + t, r.width - 2 * l, r.height - 2 * t];")
+    count = frame.ink_on_edge(inner)
+    check(f"{where}: no ink on the inner edge of the button ({count} pixels)", count == 0)
+    shape, all_dark, thickness = radical_shape(frame, browser)
+    glyph_x0 = frame.device_box(browser.rect("#Label3"))[0]
+    bar_x0 = frame.device_box(browser.rect("#Line3"))[0]
+    check(f"{where}: the radical is one shape ({len(shape)} of {len(all_dark)} dark pixels joined to the bar)",
+          len(shape) > 0 and len(shape) == len(all_dark) and min(x for x, _ in shape) < bar_x0 - (bar_x0 - glyph_x0) // 2)
+    check(f"{where}: the bar is of even thickness {thickness}", max(thickness) - min(thickness) <= 1 and min(thickness) > 0)
+    lowest = max(y for _, y in shape) if shape else 0
+    check(f"{where}: the glyph reaches down into the question area", lowest > frame.device_box(browser.rect("#Label1"))[1])
+
+    browser.js("document.getElementById('Command1').click();")
+    frame = Frame(browser, scale)
+    count = frame.ink_on_edge(browser.rect("#Label1"))
+    value = browser.text("#Label1 .text")
+    check(f"{where}: the value {value} has no ink on its label's edge ({count} pixels)", count == 0)
+    if keep:
+        frame.image.save(os.path.join(keep, f"page-{name}-asked.png"))
+
+
+def question_of(browser):
+    return browser.text("#Label2 .text"), browser.text("#Label1 .text")
+
+
+def press_checks(browser):
+    browser.emulate(1024, 768, 1, False)
+    browser.open(server.url)
+    heading, value = question_of(browser)
+    check(f"on load: {design['first_heading']} and no value (got {heading!r}, {value!r})",
+          heading == design["first_heading"] and value == "")
+    check("on load nothing is announced", browser.text("#spoken") == "")
+    check("on load the button has the focus", browser.js("return document.activeElement.id") == "Command1")
+    browser.js("window.announced = 0; new MutationObserver(() => ++window.announced)"
+               ".observe(document.getElementById('spoken'), {childList: true, subtree: true, characterData: true});")
+
+    x, y, w, h = browser.rect("#Command1")
+    ways = [
+        ("a click on 出題", lambda: browser.click(x + w / 2, y + h / 2)),
+        ("Space on 出題", lambda: browser.key(" ", "Space", " ")),
+        ("Enter on 出題", lambda: browser.key("Enter", "Enter", "\r")),
+        ("Space held on 出題", lambda: browser.key(" ", "Space", " ", repeats=5)),
+        ("Enter held on 出題", lambda: browser.key("Enter", "Enter", "\r", repeats=5)),
+        ("Space on the page", lambda: browser.key(" ", "Space", " ", target_body=True)),
+        ("Space held on the page", lambda: browser.key(" ", "Space", " ", repeats=5, target_body=True)),
+    ]
+    asked = 0
+    for what, press in ways:
+        before = browser.js("return window.announced")
+        press()
+        asked += 1
+        want = f"第{asked}問"
+        ok = wait_for(lambda: question_of(browser)[0] == want, timeout=10)
+        heading, value = question_of(browser)
+        # A later press would have shown by now if the key had asked twice:
+        # the next press's question follows it in order.
+        check(f"{what} asks one question: {heading} {value}", bool(ok) and int(value) in design["values"])
+        spoken = browser.text("#spoken")
+        expected = heading + design["separator"] + design["radical_name"] + value
+        check(f"{what}: the live region says {spoken!r}", spoken == expected)
+        check(f"{what}: announced once ({browser.js('return window.announced') - before} changes)",
+              browser.js("return window.announced") - before == 1)
+        browser.js("document.getElementById('Command1').focus();")
+    browser.key(" ", "Space", " ")
+    asked += 1
+    wait_for(lambda: question_of(browser)[0] == f"第{asked}問", timeout=10)
+    check(f"after {asked} presses the heading is 第{asked}問 (no press asked twice)",
+          question_of(browser)[0] == f"第{asked}問")
+
+    browser.emulate(390, 844, 2, True)
+    x, y, w, h = browser.rect("#Command1")
+    browser.tap(x + w / 2, y + h / 2)
+    asked += 1
+    check("a tap on 出題 asks one question",
+          bool(wait_for(lambda: question_of(browser)[0] == f"第{asked}問", timeout=10)))
+
+    # 600 presses reach every one of the thirty values and no other.
+    values = browser.js("""
+        const button = document.getElementById('Command1'), seen = [];
+        for (let i = 0; i < 600; ++i) {
+            button.click();
+            seen.push(Number(document.querySelector('#Label1 .text').textContent));
+        }
+        return seen;""")
+    check(f"600 presses show only the table's values ({sorted(set(values) - set(design['values']))} others)",
+          set(values) <= set(design["values"]))
+    check(f"600 presses reach all thirty values ({len(set(values))} seen)", set(values) == set(design["values"]))
+    check("the heading counts every press", question_of(browser)[0] == f"第{asked + 600}問")
+    same = browser.driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const button = document.getElementById('Command1');
+        const value = () => document.querySelector('#Label1 .text').textContent;
+        (async () => {
+            for (let i = 0; i < 2000; ++i) {
+                const before = value(), spokenBefore = window.announced;
+                button.click();
+                await new Promise((resolve) => setTimeout(resolve));
+                if (value() === before)
+                    return [before, window.announced - spokenBefore, document.getElementById('spoken').textContent];
+            }
+            return null;
+        })().then(done);""")
+    check(f"the same value twice in a row is announced again ({same})",
+          same is not None and same[1] == 1 and same[2].endswith(design["radical_name"] + same[0]))
+
+
+def accessibility_checks(browser):
+    browser.emulate(1280, 800, 1, False)
+    browser.open(server.url)
+    with open(axe_path, encoding="utf-8") as f:
+        browser.js(f.read())
+    result = browser.driver.execute_async_script(
+        "const done = arguments[arguments.length - 1];"
+        "axe.run(document).then((r) => done(r.violations.map((v) => v.id + ': ' + v.help)), (e) => done(['error: ' + e]));")
+    check(f"axe-core finds no violation {result}", result == [])
+    browser.js("document.getElementById('Command1').click();")
+    question = browser.text("#Label2 .text") + design["separator"] + design["radical_name"] + browser.text("#Label1 .text")
+    nodes = browser.cdp("Accessibility.getFullAXTree")["nodes"]
+
+    def prop(node, name):
+        for p in node.get("properties", []):
+            if p["name"] == name:
+                return p["value"].get("value")
+        return None
+
+    buttons = [n for n in nodes if n.get("role", {}).get("value") == "button" and not n.get("ignored")]
+    check(f"the accessibility tree has one button, 出題 ({[b.get('name', {}).get('value') for b in buttons]})",
+          [b.get("name", {}).get("value") for b in buttons] == [design["button_text"]])
+    check("the button has the focus", prop(buttons[0], "focused") is True if buttons else False)
+    by_id = {n["nodeId"]: n for n in nodes}
+    live = [n for n in nodes if prop(n, "live") == "polite" and prop(n, "atomic") is True]
+
+    def text_below(node):
+        out = ""
+        for child in node.get("childIds", []):
+            c = by_id.get(child)
+            if c is None:
+                continue
+            if c.get("role", {}).get("value") in ("StaticText", "InlineTextBox"):
+                out += c.get("name", {}).get("value", "") if c["role"]["value"] == "StaticText" else ""
+            else:
+                out += text_below(c)
+        return out
+
+    check(f"a polite, atomic live region holds the question {question!r}",
+          any(text_below(n) == question for n in live))
+    headings = [n for n in nodes if n.get("role", {}).get("value") == "heading"]
+    check("the heading is a heading", any(n.get("name", {}).get("value") == browser.text("#Label2 .text") for n in headings))
+    images = [n.get("name", {}).get("value") for n in nodes if n.get("role", {}).get("value") == "image"]
+    check(f"the radical and the banner are named images {images}",
+          design["radical_name"] in images and design["banner_name"] in images)
+    lang = browser.js("return document.documentElement.lang")
+    title = browser.driver.title
+    check(f"the page is Japanese ({lang}) and titled {title}", lang == "ja" and title == design["title"])
+
+
+def offline_checks():
+    """Visited once, then started again with the server gone."""
+    browser = Chromium()
+    try:
+        browser.open(server.url)
+        ready = wait_for(lambda: browser.js(
+            "return navigator.serviceWorker.controller !== null || (location.reload(), false);"), timeout=30, interval=1)
+        check("the service worker controls the page after the first visit", bool(ready))
+        wait_for(lambda: browser.js("return document.documentElement.dataset.ready === 'true'"))
+        files = browser.driver.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "caches.keys().then((k) => Promise.all(k.map((n) => caches.open(n).then((c) => c.keys()))))"
+            ".then((l) => done(l.flat().map((r) => new URL(r.url).pathname)));")
+        site_files = sorted("/" + f for f in os.listdir(site) if f != "sw.js")
+        check(f"every file of the site is kept (missing: {sorted(set(site_files) - set(files))})",
+              set(site_files) <= set(files))
+        server.stop()
+        browser.driver.get(server.url)
+        ok = wait_for(lambda: browser.js("return document.documentElement.dataset.ready === 'true'"), timeout=20)
+        check("with the server stopped the page starts", bool(ok) and question_of(browser) == (design["first_heading"], ""))
+        browser.js("document.getElementById('Command1').click();")
+        heading, value = question_of(browser)
+        check(f"and asks questions: {heading} {value}", heading == "第1問" and value.isdigit() and int(value) in design["values"])
+    finally:
+        browser.close()
+
+
+def failure_checks():
+    """The page says plainly in Japanese what is wrong, with no dead button."""
+    for what, options in (("the .wasm is missing", dict(missing=("drill.wasm",))),
+                          ("the module's loader is missing", dict(missing=("drill.js",)))):
+        broken = Server(site, **options)
+        browser = Chromium()
+        try:
+            browser.driver.get(broken.url)
+            shown = wait_for(lambda: browser.js("return !document.getElementById('problem').hidden"), timeout=20)
+            message = browser.text("#problem")
+            hidden = browser.js("return document.getElementById('Command1').hidden")
+            check(f"when {what} the page says so ({message[:24]}…) and hides 出題",
+                  bool(shown) and "読み込めません" in message and hidden)
+        finally:
+            browser.close()
+            broken.stop()
+    octet = Server(site, wasm_type="application/octet-stream")
+    browser = Chromium()
+    try:
+        browser.open(octet.url)
+        browser.js("document.getElementById('Command1').click();")
+        check("with .wasm sent as application/octet-stream the page works", question_of(browser)[0] == "第1問")
+    finally:
+        browser.close()
+        octet.stop()
+    browser = Chromium(javascript=False)
+    try:
+        browser.driver.get(server.url)
+        visible = browser.driver.find_element("id", "noscript").is_displayed()
+        button = browser.driver.find_element("id", "Command1").is_displayed()
+        text = browser.driver.find_element("id", "noscript").text
+        check(f"with JavaScript off the page says so ({text[:20]}…) and shows no button",
+              visible and not button and "JavaScript" in text)
+    finally:
+        browser.close()
+
+
+def firefox_checks():
+    firefox = shutil.which("firefox-esr") or shutil.which("firefox")
+    if not firefox:
+        check("Firefox ESR is installed", False)
+        return
+    home = tempfile.mkdtemp(prefix="kavrelo-firefox-")
+    try:
+        shot = os.path.join(home, "page.png")
+        env = dict(os.environ, HOME=home, MOZ_HEADLESS="1")
+        env.pop("DISPLAY", None)
+        subprocess.run([firefox, "--headless", "--no-remote", "--profile", os.path.join(home, "profile"),
+                        "--screenshot", shot, "--window-size", "1280,800", server.url],
+                       env=env, timeout=120, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False,
+                       preexec_fn=lambda: os.makedirs(os.path.join(home, "profile"), exist_ok=True))
+        ok = wait_for(lambda: os.path.exists(shot) and os.path.getsize(shot) > 0, timeout=5)
+        if not check("Firefox takes a picture of the page", bool(ok)):
+            return
+        image = Image.open(shot).convert("RGB")
+        if keep:
+            image.save(os.path.join(keep, "page-firefox.png"))
+        width, height = image.size
+        u = min(width / design["client"][0], height / design["client"][1])
+        left = (width - design["client"][0] * u) / 2
+        top = (height - design["client"][1] * u) / 2
+
+        def at(x, y):
+            return image.getpixel((int(left + x * u), int(top + y * u)))
+        for what, (x, y), colour in (("window", (300, 100), design["window_colour"]),
+                                     ("heading", (12, 12), design["heading_colour"]),
+                                     ("question area", (20, 120), design["area_colour"])):
+            check(f"Firefox shows the {what} colour at ({x}, {y}) (got {at(x, y)})", near(at(x, y), colour))
+        x = design["Line3"][2] - 20
+        bar = [y for y in range(design["Label3"][1], design["Label1"][1]) if dark(at(x, y))]
+        check(f"Firefox shows the radical's bar above the value (rows {bar[:1]}..{bar[-1:]})", bool(bar))
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+server = Server(site)
+browser = None
+try:
+    browser = Chromium()
+    for width, height, touch in VIEWPORTS:
+        for scale in SCALES:
+            layout_checks(browser, width, height, scale, touch, f"{width}x{height}@{scale}")
+    press_checks(browser)
+    accessibility_checks(browser)
+    browser.close()
+    browser = None
+    failure_checks()
+    firefox_checks()
+    offline_checks()
+finally:
+    if browser:
+        browser.close()
+    server.stop()
+sys.exit(checks.finish())
