@@ -99,6 +99,12 @@ mount_in() { # mount_in TARGET MOUNT-ARGUMENTS...
 
 cp -a "$base/." "$root/"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# The certificate authorities the host's administrator added (a proxy's, say),
+# which ca-certificates takes in when the command installs it.
+if compgen -G '/usr/local/share/ca-certificates/*.crt' >/dev/null; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+fi
 printf 'deb %s %s main\n' "$mirror" "$suite" >"$root/etc/apt/sources.list"
 # The index of a release still in development may be past its Valid-Until
 # date on a mirror; harmless in a root made for testing.

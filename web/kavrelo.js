@@ -208,31 +208,44 @@ function placeRadical() {
         ++last;
     }
 
-    // Device px from the label's inner corner: the canvas's corner, the value.
+    // In device px of the page: the glyph's canvas corner, the labels' edges.
+    const page = form.getBoundingClientRect();
     const area = fitted.box;
     const target = innerBox(value);
-    const cornerX = Math.round((fitted.origin.x + glyph.corner.x) * ratio);
-    const cornerY = Math.round((fitted.origin.y + glyph.corner.y) * ratio);
-    const valueTop = Math.floor((target.top - area.top) * ratio);
-    const valueBottom = Math.ceil((target.top + target.height - area.top) * ratio);
-    const valueLeft = Math.floor((target.left - area.left) * ratio) - 2;
-    const inkTop = Math.round(fitted.ink.top * ratio);
-    const up = Math.max(0, Math.min(cornerY + last + 1 - valueTop, inkTop - Clearance));
+    const cornerX = Math.round((page.left + area.left + fitted.origin.x + glyph.corner.x) * ratio);
+    const cornerY = Math.round((page.top + area.top + fitted.origin.y + glyph.corner.y) * ratio);
+    const areaTop = Math.ceil((page.top + area.top) * ratio);
+    const areaLeft = Math.ceil((page.left + area.left) * ratio);
+    const valueTop = Math.floor((page.top + target.top) * ratio);
+    const valueBottom = Math.ceil((page.top + target.top + target.height) * ratio);
+    const valueLeft = Math.floor((page.left + target.left) * ratio) - 2;
+    const inkTop = Math.round((page.top + area.top + fitted.ink.top) * ratio);
+    const inkLeft = Math.round((page.left + area.left + fitted.ink.left) * ratio);
+    const up = Math.max(0, Math.min(cornerY + last + 1 - valueTop, inkTop - areaTop - Clearance));
     const right = rightmostInk(glyph, valueTop - (cornerY - up), valueBottom - (cornerY - up));
     const overlap = right < 0 ? 0 : cornerX + right + 1 - valueLeft;
-    const left = overlap > 0 ? Math.min(overlap, Math.round(fitted.ink.left * ratio) - Clearance) : 0;
+    const left = overlap > 0 ? Math.min(overlap, inkLeft - areaLeft - Clearance) : 0;
     if (up > 0 || left > 0) {
         fit(radical, {x: -left / ratio, y: -up / ratio});
     }
 
-    const x = area.left + (cornerX - left + column) / ratio;
-    const y = area.top + (cornerY - up + first) / ratio;
+    const x = (cornerX - left + column) / ratio - page.left;
+    const y = (cornerY - up + first) / ratio - page.top;
     const style = getComputedStyle(bar);
     const end = parseFloat(style.left) + parseFloat(style.width);
     bar.style.left = `${x}px`;
     bar.style.top = `${y}px`;
     bar.style.width = `${Math.max(end - x, 0)}px`;
     bar.style.height = `${(last - first + 1) / ratio}px`;
+    // Each device row of the bar as opaque as the stroke's row it continues,
+    // so that its antialiased edges run on from the stroke's.
+    const [red, green, blue] = getComputedStyle(form).color.match(/[0-9.]+/g);
+    const stops = [];
+    for (let row = first; row <= last; ++row) {
+        const opacity = (glyph.alpha(column, row) / 255).toFixed(3);
+        stops.push(`rgba(${red}, ${green}, ${blue}, ${opacity}) ${(row - first) / ratio}px ${(row - first + 1) / ratio}px`);
+    }
+    bar.style.background = `linear-gradient(${stops.join(", ")})`;
 }
 
 function layOut() {
