@@ -22,6 +22,13 @@ kavrelo_install() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# kavrelo_download PACKAGE...: downloads into apt's cache what installing the
+# packages would need, and installs nothing. As root.
+kavrelo_download() {
+    apt-get update -q >/dev/null
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --download-only --no-install-recommends "$@" >/dev/null
+}
+
 # The first Debian archive named in the host's apt sources, one-line or deb822.
 host_mirror() {
     local codename
