@@ -25,8 +25,8 @@ start_orca_session
 check "Orca starts and speaks" start_orca
 
 # The site on a port of its own; the server ends with the session.
-/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory "$site" 0 >"$home/server.log" 2>&1 &
-eventually grep -q 'Serving HTTP' "$home/server.log" || { cat "$home/server.log"; exit 1; }
+/usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory "$site" 0 >"$home/server.log" 2>&1 &
+eventually grep -q "Serving HTTP" "$home/server.log" || { echo "the server did not start:"; cat "$home/server.log"; exit 1; }
 port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$home/server.log" | head -n 1)
 
 # A fresh profile that does not offer to translate the Japanese page.
