@@ -39,7 +39,8 @@ chromium --no-sandbox --user-data-dir="$profile" --no-first-run --no-default-bro
     --disable-component-update --disable-sync --window-size=1024,700 \
     "http://127.0.0.1:$port/" >"$home/chromium.log" 2>&1 &
 window=$(wait_for_window 'Kavrelo - Chromium')
-check "on opening Orca reads the page's title Kavrelo" eventually_for 60 spoken_since "$opened" 'Kavrelo'
+# Orca 43 reads the loaded page's title; Orca 48 and 51 speak the focused button.
+check "on opening Orca reads the page" eventually_for 60 spoken_since "$opened" 'Kavrelo|出題'
 nothing_announced() { ! spoken | grep -q 'ルート'; }
 check "nothing is announced on load" nothing_announced
 
@@ -49,8 +50,9 @@ for n in 1 2 3; do
     check "after press $n Orca speaks 第${n}問 and ルート with a value" \
         eventually_for 30 spoken_since "$pressed" "第${n}問、ルート[0-9]+"
 done
-# The last announcement has had the time the first two had to be repeated.
-eventually_for 10 spoken_since "$pressed" 'ルート' || true
+titled=$(now)
+xdotool keydown Insert key KP_Enter keyup Insert
+check "the title key speaks Kavrelo" eventually_for 30 spoken_since "$titled" 'Kavrelo'
 for n in 1 2 3; do
     count=$(spoken | cut -d' ' -f2- | grep -c "第${n}問、ルート" || true)
     check "question $n is spoken once (spoken $count times)" test "$count" -eq 1
