@@ -3,9 +3,12 @@
 
 #include "text_fit.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -26,6 +29,19 @@ QImage Canvas(QSize deviceSize)
     return image;
 }
 
+// Bold asked of a face that has no bold style of its own.
+bool IsSyntheticBold(const QFont &font)
+{
+    if (font.weight() < QFont::DemiBold) {
+        return false;
+    }
+    const QString family = QFontInfo(font).family();
+    const QStringList styles = QFontDatabase::styles(family);
+    return std::none_of(styles.begin(), styles.end(), [&family](const QString &style) {
+        return QFontDatabase::weight(family, style) >= QFont::DemiBold;
+    });
+}
+
 // Text as a font draws it: its string, or its glyphs already shaped and
 // placed from the baseline origin (for a smaller size of the font: the faces
 // of the shaped glyphs at that size, which a text does not need fontconfig to
@@ -36,23 +52,52 @@ struct Text {
     QList<QGlyphRun> glyphs; // empty: the string in the font
 };
 
+QList<QGlyphRun> Shape(const QString &string, const QFont &font);
+
 // Draws text with its baseline origin at device pixel offset + baseline * dpr:
 // scaled as on a screen of that ratio, and placed by whole device pixels so
-// that the picture does not depend on where it lands.
+// that the picture does not depend on where it lands. Bold in a face without
+// a bold of its own is drawn as the regular outlines widened by a twenty-fourth
+// of the pixel size, as FreeType emboldens glyphs, at every size (Qt 6's
+// FreeType engine emboldens only glyphs it caches, below 64 px, and draws
+// larger ones regular; its Windows engine differs again).
 void Draw(QImage &image, const Text &text, QPointF baseline, qreal dpr, QPoint offset)
 {
     QPainter painter(&image);
     painter.translate(offset);
     painter.scale(dpr, dpr);
     painter.setPen(Qt::black);
-    if (text.glyphs.isEmpty()) {
-        painter.setFont(text.font);
-        painter.drawText(baseline, text.string);
+    if (!IsSyntheticBold(text.font)) {
+        if (text.glyphs.isEmpty()) {
+            painter.setFont(text.font);
+            painter.drawText(baseline, text.string);
+            return;
+        }
+        for (const QGlyphRun &run : text.glyphs) {
+            painter.drawGlyphRun(baseline, run);
+        }
         return;
     }
-    for (const QGlyphRun &run : text.glyphs) {
-        painter.drawGlyphRun(baseline, run);
+    // The glyphs as the bold font places them, in the regular outlines (a raw
+    // font of the bold one is already widened below 64 px).
+    QPainterPath outline;
+    const QList<QGlyphRun> runs = text.glyphs.isEmpty() ? Shape(text.string, text.font) : text.glyphs;
+    for (const QGlyphRun &run : runs) {
+        QFont regular(run.rawFont().familyName());
+        regular.setPixelSize(text.font.pixelSize());
+        const QRawFont face = QRawFont::fromFont(regular);
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype g = 0; g < glyphs.size(); ++g) {
+            outline.addPath(face.pathForGlyph(glyphs[g]).translated(baseline + positions.value(g)));
+        }
     }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(outline, Qt::black);
+    // Square corners stay square; sharper ones are cut short, as FreeType's are.
+    QPen widen(Qt::black, text.font.pixelSize() / 24.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    widen.setMiterLimit(0.75);
+    painter.strokePath(outline, widen);
 }
 
 // The string's glyphs as the font shapes them in one line, placed from the

@@ -6,6 +6,8 @@
 #include "layout.h"
 #include "question_table.h"
 #include "radical.h"
+#include "text_button.h"
+#include "text_label.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -177,6 +179,7 @@ private slots:
     void textStaysInsideItsLabel();
     void buttonTextIsWhole();
     void buttonTextIsCentredOnItsInk();
+    void weightsHoldAtEveryScale();
     void accessibleNames_data();
     void accessibleNames();
     void pressIsAnnounced();
@@ -702,6 +705,92 @@ void TestForm1::buttonTextIsCentredOnItsInk()
     const QSizeF size = QSizeF(f.Button()->size()) * ratio;
     QVERIFY2(qAbs((ink.left() + ink.right() + 1) - size.width()) <= 2 * ratio, qPrintable(where));
     QVERIFY2(qAbs((ink.top() + ink.bottom() + 1) - size.height()) <= 2 * ratio, qPrintable(where));
+}
+
+namespace {
+
+// Coverage of a fit's ink per square pixel of its font size: widened strokes
+// raise it, and it does not change with the size of the same weight.
+double InkDensity(const kavrelo::TextFit &fit)
+{
+    double sum = 0;
+    for (int y = 0; y < fit.mask.height(); ++y) {
+        for (int x = 0; x < fit.mask.width(); ++x) {
+            sum += qAlpha(fit.mask.pixel(x, y)) / 255.0;
+        }
+    }
+    const double size = fit.font.pixelSize() * fit.mask.devicePixelRatio();
+    return sum / (size * size);
+}
+
+} // namespace
+
+// 出題 and the radical are bold and the heading and the value regular, at the
+// window's own size and scaled down in a tile, whichever face is in use (a
+// face without a bold is widened as FreeType widens it).
+void TestForm1::weightsHoldAtEveryScale()
+{
+    WindowFixture f;
+    f.form.ShowValue("88");
+    QCoreApplication::processEvents();
+    struct Element {
+        const char *name;
+        bool bold;
+    };
+    const Element elements[] = {{"Label2", kavrelo::design::HeadingBold},
+                                {"Command1", kavrelo::design::ButtonBold},
+                                {"Label3", kavrelo::design::RadicalBold},
+                                {"Label1", kavrelo::design::ValueBold}};
+    const auto fitOf = [&f](const char *name) {
+        QWidget *widget = f.Element(name);
+        if (auto *button = qobject_cast<kavrelo::TextButton *>(widget)) {
+            return button->Fit();
+        }
+        return static_cast<kavrelo::TextLabel *>(widget)->Fit();
+    };
+    const auto textOf = [&f](const char *name) {
+        QWidget *widget = f.Element(name);
+        if (auto *button = qobject_cast<QPushButton *>(widget)) {
+            return button->text();
+        }
+        return static_cast<QLabel *>(widget)->text();
+    };
+
+    QMap<QString, double> own;
+    for (const QSize kept : {QSize(714, 407), QSize(508, 741), QSize(1020, 300)}) {
+        f.form.setMinimumSize(0, 0);
+        f.form.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        f.form.resize(kept);
+        QVERIFY(QTest::qWaitFor([&] { return f.form.size() == kept; }));
+        QCoreApplication::processEvents();
+        for (const Element &element : elements) {
+            const kavrelo::TextFit fit = fitOf(element.name);
+            if (fit.mask.isNull()) {
+                QCOMPARE(QString(kavrelo::fonts::MissingJapaneseFontMessage()).isEmpty(), false);
+                continue;
+            }
+            QCOMPARE(fit.font.bold(), element.bold);
+            QFont regular = fit.font;
+            regular.setBold(false);
+            const QWidget *widget = f.Element(element.name);
+            const kavrelo::TextFit plain =
+                kavrelo::FitText(textOf(element.name), regular, Qt::AlignLeft, widget->size(), fit.mask.devicePixelRatio());
+            const double density = InkDensity(fit);
+            const double ratio = density / InkDensity(plain);
+            const QString where = QStringLiteral("%1 in %2x%3 at %4 px: ink %5, %6 x regular")
+                                      .arg(element.name)
+                                      .arg(kept.width())
+                                      .arg(kept.height())
+                                      .arg(fit.font.pixelSize())
+                                      .arg(density)
+                                      .arg(ratio);
+            QVERIFY2(element.bold ? ratio > 1.1 : qAbs(ratio - 1) < 0.02, qPrintable(where));
+            if (!own.contains(element.name)) {
+                own[element.name] = density;
+            }
+            QVERIFY2(qAbs(density / own[element.name] - 1) < 0.12, qPrintable(where));
+        }
+    }
 }
 
 void TestForm1::accessibleNames_data()

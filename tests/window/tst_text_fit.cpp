@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <QtMath>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -80,8 +82,9 @@ void TestTextFit::fits_data()
         const QByteArray at = QByteArray::number(dpr);
         QTest::addRow("value as it is @%s", at.data())
             << "88" << proportional << 240 << false << true << QSize(353, 217) << dpr << false;
+        // Widened as bold, the radical is taller than its label at 267 px.
         QTest::addRow("radical off the top edge @%s", at.data())
-            << " √  " << fixed << 267 << true << false << QSize(697, 265) << dpr << false;
+            << " √  " << fixed << 267 << true << false << QSize(697, 265) << dpr << true;
         QTest::addRow("heading taller than its label @%s", at.data())
             << "第0問" << fixed << 96 << false << true << QSize(409, 89) << dpr << (dpr == 1.0);
         QTest::addRow("heading wider than its label @%s", at.data())
@@ -106,9 +109,31 @@ void TestTextFit::fits()
     QCOMPARE(QFontInfo(font).family(), family);
     const TextFit fit = FitText(text, font, centred ? Qt::AlignHCenter : Qt::AlignLeft, size, dpr);
 
-    // The mask is the text as drawn, to within rounding of coverage.
-    const QImage image = Render(text, fit, size, dpr);
-    const QRect drawn = InkOf(image);
+    // The mask is the text as drawn, to within rounding of coverage. Bold in
+    // IPAGothic, which has no bold, is the regular text widened on every side
+    // by a 48th of the pixel size, and by up to a 24th at sharp corners.
+    QImage image = Render(text, fit, size, dpr);
+    QRect drawn = InkOf(image);
+    if (bold) {
+        const int widened = qCeil(fit.font.pixelSize() / 24.0 * dpr) + 1;
+        QVERIFY(fit.ink.contains(drawn));
+        QVERIFY2(drawn.adjusted(-widened, -widened, widened, widened).contains(fit.ink),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 beyond %5,%6 %7x%8")
+                                .arg(fit.ink.x())
+                                .arg(fit.ink.y())
+                                .arg(fit.ink.width())
+                                .arg(fit.ink.height())
+                                .arg(drawn.x())
+                                .arg(drawn.y())
+                                .arg(drawn.width())
+                                .arg(drawn.height())));
+        QVERIFY(fit.ink.width() - drawn.width() >= qFloor(fit.font.pixelSize() / 24.0 * dpr) - 2);
+        image = QImage(image.size(), image.format());
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(dpr);
+        QPainter(&image).drawImage(QPointF(fit.ink.topLeft()) / dpr, fit.mask);
+        drawn = fit.ink;
+    }
     QCOMPARE(drawn, fit.ink);
     QCOMPARE(fit.mask.size(), fit.ink.size());
     QCOMPARE(fit.mask.devicePixelRatio(), dpr);
