@@ -314,11 +314,7 @@ document.addEventListener("keydown", (event) => {
 layOut();
 window.addEventListener("resize", layOut);
 watchScale();
-document.fonts?.ready.then(() => {
-    if (document.fonts.status === "loaded") {
-        layOut();
-    }
-});
+document.fonts?.ready.then(layOut);
 
 async function load() {
     if (typeof WebAssembly !== "object") {
