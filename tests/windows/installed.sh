@@ -79,6 +79,33 @@ xdotool key alt+F4
 check "Alt+F4 ends the program" eventually_for 30 test -s "$out/exit.txt"
 check "with status 0 (got $(tr -d '\r\n' <"$out/exit.txt" 2>/dev/null))" test "$(tr -d '\r\n' <"$out/exit.txt")" = 0
 
+# At 144 dpi (150 %): the same design at 1.5 times the size, 出題 as bold as
+# at 96 dpi (its ink in proportion to the area).
+wineserver -w 2>/dev/null || true
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wineserver -k 2>/dev/null || true
+out=$work/out144
+mkdir -p "$out"
+wine explorer /desktop=kavrelo,1280x800 "$(winepath -w "$build/window_driver.exe")" \
+    "$(winepath -w "$out")" 'C:\Program Files\Kavrelo\kavrelo.exe' >/dev/null 2>&1 &
+check "at 144 dpi the installed program opens its window" eventually_for 60 test -s "$out/window.txt"
+check "client area 1071 x 611 at 144 dpi (got $(field client))" test "$(field client)" = 1071x611
+desktop=$(xdotool search --name 'Wine desktop' | head -n 1)
+large() {
+    xwd -silent -id "$desktop" | convert xwd:- "$work/large.ppm" &&
+        /usr/bin/python3 "$here/window_pixels.py" "$work/large.ppm" 1.5 >"$work/large.txt" &&
+        [ "$(shown large yellow)" -gt 200000 ] && [ "$(shown large button)" -gt 1000 ]
+}
+check "the window is painted at 144 dpi" eventually_for 30 large
+sed 's/^/  /' "$work/large.txt"
+# Bold widens strokes by a fixed share of the size: the ink grows with the area.
+weight=$(awk -v a="$(shown opened button)" -v b="$(shown large button)" 'BEGIN { printf "%.3f", b / (a * 2.25) }')
+check "出題 is as bold at 144 dpi as at 96 dpi (ink ratio $weight)" \
+    awk -v w="$weight" 'BEGIN { exit !(w > 0.9 && w < 1.1) }'
+check "the radical is one shape at 144 dpi" test "$(shown large radical)" = 1
+xdotool key alt+F4
+check "Alt+F4 ends it at 144 dpi" eventually_for 30 test -s "$out/exit.txt"
+
 check "msiexec /x /qn uninstalls it" wine msiexec /x "$(winepath -w "$msi")" /qn
 check "the program's files are gone" test ! -e "$installed/kavrelo.exe"
 check "the Start menu entry is gone" bash -c "$(declare -f start_menu_entry); ! start_menu_entry"

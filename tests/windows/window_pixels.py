@@ -10,7 +10,9 @@ green, and prints what it shows as key=value lines:
   yellow=N         light-yellow pixels
   red=N            red pixels on the heading
   heading_hash=H   a digest of the heading's pixels, to see it change
-Usage: window_pixels.py SHOT.ppm"""
+  button=N         dark pixels on the button, its text's ink
+The window is at the given scale of its own size (1 at 96 dpi).
+Usage: window_pixels.py SHOT.ppm [SCALE]"""
 
 import hashlib
 import sys
@@ -38,6 +40,7 @@ def read_ppm(path):
 
 
 width, height, pixels = read_ppm(sys.argv[1])
+scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
 
 
 def pixel(x, y):
@@ -70,6 +73,8 @@ print(f"client={right - left + 1}x{bottom - top + 1}+{left}+{top}")
 
 
 def area(x0, y0, w, h):
+    """The pixels of a rectangle of the design, logical px at 96 dpi."""
+    x0, y0, w, h = (round(v * scale) for v in (x0, y0, w, h))
     return [(left + x, top + y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
 
 
@@ -77,13 +82,14 @@ heading = area(8, 8, 409, 89)
 print("heading=%d" % sum(dark(pixel(x, y)) for x, y in heading))
 print("red=%d" % sum(pixel(x, y) == (255, 0, 0) for x, y in heading))
 print("heading_hash=%s" % hashlib.sha1(bytes(c for x, y in heading for c in pixel(x, y))).hexdigest()[:12])
+print("button=%d" % sum(dark(pixel(x, y)) for x, y in area(424 + 4, 8 + 4, 281 - 8, 89 - 8)))
 value = area(296 + 60, 144, 353 - 60, 217)
 print("value=%d" % sum(dark(pixel(x, y)) for x, y in value))
 print("yellow=%d" % sum(pixel(x, y) == (255, 255, 128) for x, y in area(8, 104, 697, 265)))
 
 # Connected dark shapes of the radical: glyph and bar, above and left of the value.
 shape = {(x, y) for x, y in area(8, 104, 697, 265) if dark(pixel(x, y))
-         and not (left + 296 + 60 <= x and top + 144 <= y)}
+         and not (left + round((296 + 60) * scale) <= x and top + round(144 * scale) <= y)}
 seen = set()
 shapes = 0
 for start in shape:
