@@ -6,6 +6,7 @@ and Debian's Chromium driven through chromedriver and the DevTools protocol.
 Everything started here is ended by close(), which the tests call in a
 finally block."""
 
+import base64
 import functools
 import http.server
 import io
@@ -21,7 +22,9 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import Checks, skip, wait_for  # noqa: E402,F401
+from desktop import Checks, wait_for  # noqa: E402
+
+__all__ = ["Checks", "Chromium", "Server", "load_design", "wait_for"]
 
 sys.dont_write_bytecode = True
 
@@ -72,17 +75,17 @@ class Server:
 class Chromium:
     """A headless Chromium with a profile of its own."""
 
-    def __init__(self, javascript=True, headless=True, extra=()):
+    def __init__(self, javascript=True):
         if not shutil.which("chromium") or not shutil.which("chromedriver"):
-            skip("chromium or chromedriver is not installed")
+            sys.exit("chromium or chromedriver is not installed (./test.sh installs them)")
         self.profile = tempfile.mkdtemp(prefix="kavrelo-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = shutil.which("chromium")
-        for flag in ([ "--headless=new"] if headless else []) + [
+        for flag in ["--headless=new",
                 "--no-sandbox", "--disable-gpu", "--no-first-run", "--no-default-browser-check",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--disable-dev-shm-usage", "--password-store=basic", f"--user-data-dir={self.profile}",
-                "--window-size=1280,800", *extra]:
+                "--window-size=1280,800"]:
             options.add_argument(flag)
         prefs = {"translate": {"enabled": False}}
         if not javascript:
@@ -110,7 +113,6 @@ class Chromium:
     def screenshot(self):
         """The viewport in device pixels, as RGB."""
         data = self.cdp("Page.captureScreenshot", format="png")["data"]
-        import base64
         return Image.open(io.BytesIO(base64.b64decode(data))).convert("RGB")
 
     def rect(self, selector):
