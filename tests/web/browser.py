@@ -73,9 +73,10 @@ class Server:
 
 
 class Chromium:
-    """A headless Chromium with a profile of its own."""
+    """A headless Chromium with a profile of its own; fontconfig: a fontconfig
+    file that gives it other faces."""
 
-    def __init__(self, javascript=True):
+    def __init__(self, javascript=True, fontconfig=None):
         if not shutil.which("chromium") or not shutil.which("chromedriver"):
             sys.exit("chromium or chromedriver is not installed (./test.sh installs them)")
         self.profile = tempfile.mkdtemp(prefix="kavrelo-chromium-")
@@ -91,7 +92,10 @@ class Chromium:
         if not javascript:
             prefs["profile.managed_default_content_settings.javascript"] = 2
         options.add_experimental_option("prefs", prefs)
-        self.driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
+        env = dict(os.environ)
+        if fontconfig:
+            env["FONTCONFIG_FILE"] = fontconfig
+        self.driver = webdriver.Chrome(service=Service(shutil.which("chromedriver"), env=env), options=options)
         self.driver.set_script_timeout(60)
 
     def cdp(self, command, **params):
@@ -114,6 +118,14 @@ class Chromium:
         """The viewport in device pixels, as RGB."""
         data = self.cdp("Page.captureScreenshot", format="png")["data"]
         return Image.open(io.BytesIO(base64.b64decode(data))).convert("RGB")
+
+    def faces(self, selector):
+        """The names of the faces the browser draws an element's text in."""
+        self.cdp("DOM.enable")
+        self.cdp("CSS.enable")
+        root = self.cdp("DOM.getDocument")["root"]["nodeId"]
+        node = self.cdp("DOM.querySelector", nodeId=root, selector=selector)["nodeId"]
+        return [f["familyName"] for f in self.cdp("CSS.getPlatformFontsForNode", nodeId=node)["fonts"]]
 
     def rect(self, selector):
         """An element's box in CSS px from the viewport's top-left corner."""

@@ -8,7 +8,10 @@ live region and the accessibility tree; started with the network gone; with
 a server that sends .wasm as application/octet-stream, with a file missing
 and with JavaScript off; and Firefox showing the same design.
 
-Usage: page.py SITE DESIGN_JSON AXE_JS [KEEP_DIR]
+Usage: page.py SITE DESIGN_JSON AXE_JS [FACES_DIR]
+FACES_DIR holds the window tests' fontconfig files (fonts-SET.conf), each with
+one set of Japanese faces: the layout is checked with each set too.
+KAVRELO_TEST_KEEP=DIR keeps the screenshots.
 """
 
 import os
@@ -22,7 +25,8 @@ from PIL import Image
 from browser import Checks, Chromium, Server, load_design, wait_for
 
 site, design_path, axe_path = sys.argv[1:4]
-keep = sys.argv[4] if len(sys.argv) > 4 else os.environ.get("KAVRELO_TEST_KEEP")
+faces = sys.argv[4] if len(sys.argv) > 4 else None
+keep = os.environ.get("KAVRELO_TEST_KEEP")
 design = load_design(design_path)
 checks = Checks()
 check = checks.check
@@ -101,7 +105,7 @@ def radical_shape(frame, browser):
 def layout_checks(browser, width, height, scale, touch, name):
     browser.emulate(width, height, scale, touch)
     browser.open(server.url)
-    where = f"{width}x{height}@{scale}"
+    where = name
     frame = Frame(browser, scale)
     if keep:
         frame.image.save(os.path.join(keep, f"page-{name}.png"))
@@ -395,6 +399,24 @@ try:
     for width, height, touch in VIEWPORTS:
         for scale in SCALES:
             layout_checks(browser, width, height, scale, touch, f"{width}x{height}@{scale}")
+    browser.close()
+    browser = None
+    # With only one set of Japanese faces installed: the radical is one shape
+    # and every text whole in each of them.
+    for face_set, name in (("noto", "Noto Sans Mono CJK JP"), ("vl", "VL Gothic"), ("takao", "TakaoGothic"),
+                           ("ipaex", "IPAexGothic")):
+        config = os.path.abspath(os.path.join(faces, f"fonts-{face_set}.conf")) if faces else None
+        if not config or not os.path.exists(config):
+            check(f"the fontconfig file for the faces {face_set} is there ({config})", False)
+            continue
+        browser = Chromium(fontconfig=config)
+        for width, height, touch, scale in ((1024, 768, False, 1), (390, 844, True, 2)):
+            layout_checks(browser, width, height, scale, touch, f"{face_set} {width}x{height}@{scale}")
+        used = browser.faces("#Label2 .text") + browser.faces("#Label3 .text")
+        check(f"{face_set}: the heading and the radical are set in {name} (got {used})", set(used) == {name})
+        browser.close()
+        browser = None
+    browser = Chromium()
     press_checks(browser)
     accessibility_checks(browser)
     browser.close()
