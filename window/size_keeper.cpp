@@ -6,6 +6,7 @@
 #include "platform.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -60,9 +61,25 @@ void SizeKeeper::Shown()
     }
     watchingPlatform_ = true;
     connect(handle, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-        if (state == Qt::WindowMaximized) {
+        if (state == Qt::WindowMaximized || state == Qt::WindowFullScreen) {
             window_->setMinimumSize(0, 0);
             window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        // Qt 6.4's Wayland plugin keeps the size the limits held when the
+        // compositor configured full screen; the screen's size is asked
+        // through the native window, which keeps the state. Under X11 the
+        // window manager gives it, and such a request would end the state.
+        if (state == Qt::WindowFullScreen && platform::ImposedSizeCanBeGivenBack()) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    QWindow *native = window_->windowHandle();
+                    if (native != nullptr && (native->windowStates() & Qt::WindowFullScreen)
+                        && native->size() != native->screen()->size()) {
+                        native->resize(native->screen()->size());
+                    }
+                },
+                Qt::QueuedConnection);
         }
     });
     handle->installEventFilter(this);
@@ -82,14 +99,14 @@ void SizeKeeper::Resized()
         window_->setFixedSize(size_);
     }
     if (!platform::ImposedSizeCanBeGivenBack() || window_->size() == size_ || window_->minimumSize() != size_
-        || window_->maximumSize() != size_ || (window_->windowState() & Qt::WindowMaximized)) {
+        || window_->maximumSize() != size_ || (window_->windowState() & LargeStates)) {
         return;
     }
     QMetaObject::invokeMethod(
         this,
         [this] {
             if (window_->size() != size_ && window_->minimumSize() == size_
-                && !(window_->windowState() & Qt::WindowMaximized) && window_->windowHandle() != nullptr) {
+                && !(window_->windowState() & LargeStates) && window_->windowHandle() != nullptr) {
                 window_->windowHandle()->resize(size_);
             }
         },
@@ -98,7 +115,7 @@ void SizeKeeper::Resized()
 
 void SizeKeeper::StateChanged()
 {
-    if ((window_->windowState() & LargeStates) && !normalStateAsked_) {
+    if ((window_->windowState() & Qt::WindowMaximized) && !normalStateAsked_) {
         normalStateDue_ = true;
         window_->update();
     }
@@ -113,9 +130,9 @@ void SizeKeeper::Painted()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (window_->windowState() & LargeStates) {
+            if (window_->windowState() & Qt::WindowMaximized) {
                 normalStateAsked_ = true;
-                window_->setWindowState(window_->windowState() & ~LargeStates);
+                window_->setWindowState(window_->windowState() & ~Qt::WindowMaximized);
             }
         },
         Qt::QueuedConnection);

@@ -14,11 +14,13 @@ namespace kavrelo {
 // through whatever its frame, the window manager or the compositor does:
 // - a maximized state lifts the limits at once (xdg-shell requires a maximized
 //   client to take the size the compositor configures, and Weston ends one
-//   that does not, as Qt 6.4 keeping a fixed size does), and is
-//   left once a frame has been drawn in it; so is the full-screen state, whose
-//   size compositors centre. A compositor ignores the request before a frame.
-//   A compositor that keeps the window in its state (a kiosk) is asked once,
-//   until the normal state comes;
+//   that does not, as Qt 6.4 keeping a fixed size does), and is left once a
+//   frame has been drawn in it. A compositor ignores the request before a
+//   frame. A compositor that keeps the window maximized is asked once, until
+//   the normal state comes;
+// - a full-screen state, which the user, the window manager or a kiosk asks
+//   for, is kept: the limits are lifted so that the window can take the
+//   screen, and whoever asked for it ends it;
 // - the limits return when the platform reports the normal state, or where
 //   the window manager keeps another size, when the window has its own again;
 // - a size the platform applies past the limits is given back, as long as the

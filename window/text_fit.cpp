@@ -3,8 +3,6 @@
 
 #include "text_fit.h"
 
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPainter>
@@ -29,17 +27,17 @@ QImage Canvas(QSize deviceSize)
     return image;
 }
 
-// Bold asked of a face that has no bold style of its own.
+// Bold asked of a face that has no bold of its own: the bold font is drawn
+// from the same font file as the regular one.
 bool IsSyntheticBold(const QFont &font)
 {
     if (font.weight() < QFont::DemiBold) {
         return false;
     }
-    const QString family = QFontInfo(font).family();
-    const QStringList styles = QFontDatabase::styles(family);
-    return std::none_of(styles.begin(), styles.end(), [&family](const QString &style) {
-        return QFontDatabase::weight(family, style) >= QFont::DemiBold;
-    });
+    QFont regular = font;
+    regular.setWeight(QFont::Normal);
+    const QByteArray head = QRawFont::fromFont(font).fontTable("head");
+    return !head.isEmpty() && head == QRawFont::fromFont(regular).fontTable("head");
 }
 
 // Text as a font draws it: its string, or its glyphs already shaped and

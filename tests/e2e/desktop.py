@@ -267,8 +267,17 @@ class Session:
         prop = root.get_full_property(check, Xatom.WINDOW)
         return prop is not None and len(prop.value) > 0
 
-    def start_openbox(self):
-        self.spawn(["openbox", "--sm-disable"], log="openbox.log")
+    def start_openbox(self, applications=""):
+        """openbox, with the given per-application rules (the XML inside
+        rc.xml's <applications>) where there are any."""
+        argv = ["openbox", "--sm-disable"]
+        if applications:
+            config = self.path("openbox.xml")
+            with open(config, "w", encoding="utf-8") as out:
+                out.write('<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc">\n'
+                          f"<applications>{applications}</applications>\n</openbox_config>\n")
+            argv += ["--config-file", config]
+        self.spawn(argv, log="openbox.log")
         if not wait_for(self._window_manager_ready):
             raise RuntimeError("openbox did not start")
 

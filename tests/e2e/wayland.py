@@ -212,6 +212,33 @@ class Test:
         self.checks.check(f"{what} the client area is 714 x 407 ({self.area})", self.steady())
         self.checks.check("and the program runs", self.kavrelo.alive())
 
+    def full_screen_whole(self, what):
+        """Whether the whole output is the program's, the same in three
+        screenshots in a row, with the design whole and centred in it, and
+        Space asks a question there."""
+        check = self.checks.check
+        seen = {"problem": "not shown", "last": None, "same": 0}
+
+        def steady():
+            image = self.session.screenshot("full")
+            area = desktop.client_area(image)
+            seen["problem"] = desktop.design_whole(image, area) if area else "not shown"
+            key = (area, image.tobytes())
+            seen["same"] = seen["same"] + 1 if key == seen["last"] else 0
+            seen["last"] = key
+            return area if area == (0, 0, *OUTPUT) and not seen["problem"] and seen["same"] >= 2 else None
+
+        area = desktop.wait_for(steady, 30)
+        if not check(f"{what}: the output is light green with the design whole and centred "
+                     f"({area or seen['problem']})", area is not None):
+            return False
+        _, place = desktop.design_in(area)
+        heading = place(desktop.HEADING)
+        before = desktop.region_key(self.session.screenshot("full"), heading)
+        self.session.xdotool("key", "space")
+        return check(f"{what}: Space asks a question", desktop.wait_for(
+            lambda: desktop.region_key(self.session.screenshot("full-asked"), heading) != before, 30))
+
     def ask_and_close(self, what, count):
         self.steady()
         x, y = self.area[:2]
@@ -265,20 +292,29 @@ class Test:
         self.click_at(self.area[0] + 60, self.title_y, count=2)
         self.kept("after a double-click on the title bar")
 
-        for keys, state in (("super+shift+m", "maximized"), ("super+shift+f", "fullscreen")):
-            # Qt 6.4 keeps a fixed size when the compositor maximizes the
-            # window on its own, before the program can know, and Weston ends
-            # it for that.
-            if state == "maximized" and version_tuple(qt_version) < (6, 5):
-                print(f"SKIPPED: weston: {keys} with Qt {qt_version}, which ends the program (known Qt 6.4 fault)")
-                continue
+        # Qt 6.4 keeps a fixed size when the compositor maximizes the window
+        # on its own, before the program can know, and Weston ends it for that.
+        if version_tuple(qt_version) < (6, 5):
+            print(f"SKIPPED: weston: super+shift+m with Qt {qt_version}, which ends the program (known Qt 6.4 fault)")
+        else:
             self.steady()
             self.focus()
-            before = self.requests(f"unset_{state}")
-            session.xdotool("key", keys)
-            check(f"Weston's {keys} makes the window {state}, and it leaves that state",
-                  self.asked(f"unset_{state}", before))
-            self.kept(f"after Weston's {keys}")
+            before = self.requests("unset_maximized")
+            session.xdotool("key", "super+shift+m")
+            check("Weston's super+shift+m maximizes the window, and it leaves that state",
+                  self.asked("unset_maximized", before))
+            self.kept("after Weston's super+shift+m")
+
+        # Full screen stays until the user ends it: the output light green
+        # with the design whole and centred.
+        self.steady()
+        self.focus()
+        leaving = self.requests("unset_fullscreen")
+        session.xdotool("key", "super+shift+f")
+        self.full_screen_whole("Weston's super+shift+f")
+        check("the program does not leave full screen", self.requests("unset_fullscreen") == leaving)
+        session.xdotool("key", "super+shift+f")
+        self.kept("after Weston's super+shift+f again")
 
         self.steady()
         self.drag_corner()
@@ -298,8 +334,7 @@ class Test:
         self.no_protocol_error("Weston")
 
         # Weston's kiosk shell makes every window full screen and keeps it so:
-        # the program asks once to leave that state, not over and over, and
-        # shows the design whole in whatever size it has.
+        # the program stays so, and shows the design whole in whatever size it has.
         weston.terminate()
         weston.wait(20)
         session.start_weston("kiosk", *OUTPUT, "--shell=kiosk-shell.so", log="kiosk.log")
@@ -326,7 +361,7 @@ class Test:
             check("kiosk: Space asks a question", desktop.wait_for(
                 lambda: desktop.region_key(session.screenshot("kiosk-asked"), heading) != before, 30))
         asks = self.requests("unset_fullscreen")
-        check(f"kiosk: the program asked at most once to leave full screen (asked {asks} times)", asks <= 1)
+        check(f"kiosk: the program does not ask to leave full screen (asked {asks} times)", asks == 0)
         check("kiosk: and the program runs", self.kavrelo.alive())
 
     def with_xwayland(self, what, xwayland, xauthority, count, shortcuts):

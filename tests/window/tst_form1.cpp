@@ -17,6 +17,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 #include <QtMath>
@@ -159,8 +160,8 @@ class TestForm1 : public QObject {
 private slots:
     void initTestCase();
     void window();
-    void largeStatesAreLeft_data();
-    void largeStatesAreLeft();
+    void maximizedIsLeft();
+    void fullScreenIsKept();
     void sizeImposedByThePlatformIsUndone();
     void designIsWholeInAnySizeKept_data();
     void designIsWholeInAnySizeKept();
@@ -217,27 +218,57 @@ void TestForm1::window()
     QCOMPARE(QColor(image.pixel(image.width() - 3, qRound(120 * ratio))), QColor(0x80, 0xFF, 0x80));
 }
 
-// A frame button or shortcut that maximizes the window, or makes it full
-// screen, leaves it in the normal state with its own size and limits, showing
-// the same question.
-void TestForm1::largeStatesAreLeft_data()
+// A frame button or shortcut that maximizes the window leaves it in the
+// normal state with its own size and limits, showing the same question.
+void TestForm1::maximizedIsLeft()
 {
-    QTest::addColumn<Qt::WindowState>("state");
-    QTest::newRow("maximized") << Qt::WindowMaximized;
-    QTest::newRow("full screen") << Qt::WindowFullScreen;
-}
-
-void TestForm1::largeStatesAreLeft()
-{
-    QFETCH(Qt::WindowState, state);
     WindowFixture f;
     QTest::mouseClick(f.Button(), Qt::LeftButton);
     const QString heading = f.Label("Label2")->text();
     const QString value = f.Label("Label1")->text();
 
     QSignalSpy states(f.form.windowHandle(), &QWindow::windowStateChanged);
-    f.form.windowHandle()->setWindowStates(state);
+    f.form.windowHandle()->setWindowStates(Qt::WindowMaximized);
     QVERIFY(QTest::qWaitFor([&] { return states.count() >= 2 && f.form.windowState() == Qt::WindowNoState; }));
+    QVERIFY(QTest::qWaitFor([&] { return f.form.size() == QSize(714, 407); }));
+    QCOMPARE(f.form.minimumSize(), QSize(714, 407));
+    QCOMPARE(f.form.maximumSize(), QSize(714, 407));
+    QCOMPARE(f.Label("Label2")->text(), heading);
+    QCOMPARE(f.Label("Label1")->text(), value);
+}
+
+// Full screen stays: the screen light green with the design centred at its
+// own size; when it ends, the window has its own size and the same question.
+void TestForm1::fullScreenIsKept()
+{
+    WindowFixture f;
+    QTest::mouseClick(f.Button(), Qt::LeftButton);
+    const QString heading = f.Label("Label2")->text();
+    const QString value = f.Label("Label1")->text();
+
+    f.form.windowHandle()->setWindowStates(Qt::WindowFullScreen);
+    const QSize screen = f.form.screen()->size();
+    QVERIFY(QTest::qWaitFor([&] { return f.form.size() == screen; }));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.form.windowState(), Qt::WindowFullScreen);
+    // At its own size where the screen is larger, scaled down where it is smaller.
+    const qreal scale = qMin(1.0, qMin(screen.width() / 714.0, screen.height() / 407.0));
+    const QRect area = f.Label("Label3")->geometry();
+    const QString where = QStringLiteral("question area %1,%2 %3x%4 in %5x%6")
+                              .arg(area.x())
+                              .arg(area.y())
+                              .arg(area.width())
+                              .arg(area.height())
+                              .arg(screen.width())
+                              .arg(screen.height());
+    QVERIFY2(qAbs(area.width() - 697 * scale) <= 2, qPrintable(where));
+    QVERIFY2(qAbs((area.left() - 8 * scale) - (screen.width() - area.right() - 1 - 9 * scale)) <= 3, qPrintable(where));
+    const QImage image = f.Grab();
+    QCOMPARE(QColor(image.pixel(1, 1)), QColor(0x80, 0xFF, 0x80));
+    QCOMPARE(QColor(image.pixel(image.width() - 2, image.height() - 2)), QColor(0x80, 0xFF, 0x80));
+    QCOMPARE(f.Label("Label2")->text(), heading);
+
+    f.form.windowHandle()->setWindowStates(Qt::WindowNoState);
     QVERIFY(QTest::qWaitFor([&] { return f.form.size() == QSize(714, 407); }));
     QCOMPARE(f.form.minimumSize(), QSize(714, 407));
     QCOMPARE(f.form.maximumSize(), QSize(714, 407));
@@ -730,6 +761,9 @@ double InkDensity(const kavrelo::TextFit &fit)
 // face without a bold is widened as FreeType widens it).
 void TestForm1::weightsHoldAtEveryScale()
 {
+    if (!kavrelo::fonts::MissingJapaneseFontMessage().isEmpty()) {
+        QSKIP("no installed face covers Japanese: the texts are boxes of one weight");
+    }
     WindowFixture f;
     f.form.ShowValue("88");
     QCoreApplication::processEvents();
@@ -765,10 +799,7 @@ void TestForm1::weightsHoldAtEveryScale()
         QCoreApplication::processEvents();
         for (const Element &element : elements) {
             const kavrelo::TextFit fit = fitOf(element.name);
-            if (fit.mask.isNull()) {
-                QCOMPARE(QString(kavrelo::fonts::MissingJapaneseFontMessage()).isEmpty(), false);
-                continue;
-            }
+            QVERIFY(!fit.mask.isNull());
             QCOMPARE(fit.font.bold(), element.bold);
             QFont regular = fit.font;
             regular.setBold(false);

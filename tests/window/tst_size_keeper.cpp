@@ -4,6 +4,7 @@
 #include "size_keeper.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -43,8 +44,8 @@ private slots:
     void ownSize();
     void sizeImposedByThePlatformIsGivenBack_data();
     void sizeImposedByThePlatformIsGivenBack();
-    void largeStatesAreLeft_data();
-    void largeStatesAreLeft();
+    void maximizedIsLeft();
+    void fullScreenIsKept();
     void sizeWithoutLimitsStays();
 };
 
@@ -73,27 +74,44 @@ void TestSizeKeeper::sizeImposedByThePlatformIsGivenBack()
     QVERIFY(QTest::qWaitFor([&] { return resized.count() >= 2 && k.HasOwnSize(); }));
 }
 
-// A frame button or shortcut that maximizes the window, or makes it full
-// screen, leaves it in the normal state with its own size and limits.
-void TestSizeKeeper::largeStatesAreLeft_data()
+// A frame button or shortcut that maximizes the window leaves it in the
+// normal state with its own size and limits, every time.
+void TestSizeKeeper::maximizedIsLeft()
 {
-    QTest::addColumn<Qt::WindowState>("state");
-    QTest::newRow("maximized") << Qt::WindowMaximized;
-    QTest::newRow("full screen") << Qt::WindowFullScreen;
-}
-
-void TestSizeKeeper::largeStatesAreLeft()
-{
-    QFETCH(Qt::WindowState, state);
     KeptWindow k;
     QSignalSpy states(k.window.windowHandle(), &QWindow::windowStateChanged);
-    k.window.windowHandle()->setWindowStates(state);
+    k.window.windowHandle()->setWindowStates(Qt::WindowMaximized);
     QVERIFY(QTest::qWaitFor([&] { return states.count() >= 2 && k.window.windowState() == Qt::WindowNoState; }));
     QVERIFY(QTest::qWaitFor([&] { return k.HasOwnSize(); }));
     // And again: the first time is not the only one.
-    k.window.windowHandle()->setWindowStates(state);
+    k.window.windowHandle()->setWindowStates(Qt::WindowMaximized);
     QVERIFY(QTest::qWaitFor([&] { return states.count() >= 4 && k.window.windowState() == Qt::WindowNoState; }));
     QVERIFY(QTest::qWaitFor([&] { return k.HasOwnSize(); }));
+}
+
+// Full screen, asked by the user, the window manager or a kiosk, stays, at the
+// screen's size, until the same party ends it; then the window has its own
+// size and limits again. Several frames drawn in it change nothing.
+void TestSizeKeeper::fullScreenIsKept()
+{
+    KeptWindow k;
+    QSignalSpy states(k.window.windowHandle(), &QWindow::windowStateChanged);
+    k.window.windowHandle()->setWindowStates(Qt::WindowFullScreen);
+    const QSize screen = k.window.screen()->size();
+    QVERIFY(QTest::qWaitFor([&] { return k.window.size() == screen; }));
+    for (int frame = 0; frame < 3; ++frame) {
+        k.window.repaint();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(k.window.windowState(), Qt::WindowFullScreen);
+    for (const QList<QVariant> &state : std::as_const(states)) {
+        QCOMPARE(state.at(0).value<Qt::WindowState>(), Qt::WindowFullScreen);
+    }
+    QCOMPARE(k.window.size(), screen);
+
+    k.window.windowHandle()->setWindowStates(Qt::WindowNoState);
+    QVERIFY(QTest::qWaitFor([&] { return k.HasOwnSize(); }));
+    QCOMPARE(k.window.windowState(), Qt::WindowNoState);
 }
 
 // Without its limits (lifted for a maximized state) the window takes any
