@@ -23,6 +23,17 @@ source "$(dirname "${BASH_SOURCE[0]}")/../processes.sh"
 
 stop_xsession() {
     end_tagged KAVRELO_TEST_TAG "$KAVRELO_TEST_TAG"
+    # A child whose environment no longer shows the tag (a process may write
+    # over it) and that is still there after five seconds is killed, so that
+    # waiting for the children ends.
+    local pid i
+    for pid in $(jobs -p); do
+        for i in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
 }
 trap stop_xsession EXIT
