@@ -497,3 +497,32 @@ def design_whole(image, client, tolerance=3):
     if not has_dark(image, place(BUTTON)):
         problems.append("no text on the button")
     return "; ".join(problems)
+
+
+def fills_whole(session, area, name, timeout=30.0):
+    """Waits until the program's light green fills exactly area (x, y, width,
+    height) of the screen, the same in three screenshots in a row, with the
+    design whole in it. Returns an empty string then, or what was wrong."""
+    seen = {"problem": "not shown", "last": None, "same": 0}
+
+    def steady():
+        image = session.screenshot(name)
+        found = client_area(image)
+        seen["problem"] = design_whole(image, found) if found else "not shown"
+        if not seen["problem"] and found != tuple(area):
+            seen["problem"] = f"light green at {found}"
+        key = (found, image.tobytes())
+        seen["same"] = seen["same"] + 1 if key == seen["last"] else 0
+        seen["last"] = key
+        return not seen["problem"] and seen["same"] >= 2
+
+    return "" if wait_for(steady, timeout) else seen["problem"]
+
+
+def space_asks(session, area, name, timeout=30.0):
+    """Presses Space; whether the heading of the design shown in area changes."""
+    _, place = design_in(area)
+    heading = place(HEADING)
+    before = region_key(session.screenshot(name), heading)
+    session.xdotool("key", "space")
+    return wait_for(lambda: region_key(session.screenshot(name), heading) != before, timeout) is not None

@@ -30,30 +30,12 @@ def main(program):
     check = checks.check
 
     def shows_design_whole(session, what):
-        """Waits for the whole screen to be the program's, the same in three
-        screenshots in a row, with the design whole in it."""
-        seen = {"problem": "not shown", "last": None, "same": 0}
-
-        def steady():
-            image = session.screenshot(what)
-            area = desktop.client_area(image)
-            seen["problem"] = desktop.design_whole(image, area) if area else "not shown"
-            key = (area, image.tobytes())
-            seen["same"] = seen["same"] + 1 if key == seen["last"] else 0
-            seen["last"] = key
-            return area if area == (0, 0, *SCREEN) and not seen["problem"] and seen["same"] >= 2 else None
-
-        area = desktop.wait_for(steady, 30)
+        problem = desktop.fills_whole(session, (0, 0, *SCREEN), what)
         return check(f"{what}: the screen is light green with the design whole and centred "
-                     f"({area or seen['problem']})", area is not None)
+                     f"({problem or 'whole'})", not problem)
 
     def asks(session, what):
-        _, place = desktop.design_in((0, 0, *SCREEN))
-        heading = place(desktop.HEADING)
-        before = desktop.region_key(session.screenshot(what), heading)
-        session.xdotool("key", "space")
-        return check(f"{what}: Space asks a question", desktop.wait_for(
-            lambda: desktop.region_key(session.screenshot(what), heading) != before, 30))
+        return check(f"{what}: Space asks a question", desktop.space_asks(session, (0, 0, *SCREEN), what))
 
     with desktop.Session("full_screen") as session:
         session.start_bus()

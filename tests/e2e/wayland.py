@@ -217,27 +217,11 @@ class Test:
         screenshots in a row, with the design whole and centred in it, and
         Space asks a question there."""
         check = self.checks.check
-        seen = {"problem": "not shown", "last": None, "same": 0}
-
-        def steady():
-            image = self.session.screenshot("full")
-            area = desktop.client_area(image)
-            seen["problem"] = desktop.design_whole(image, area) if area else "not shown"
-            key = (area, image.tobytes())
-            seen["same"] = seen["same"] + 1 if key == seen["last"] else 0
-            seen["last"] = key
-            return area if area == (0, 0, *OUTPUT) and not seen["problem"] and seen["same"] >= 2 else None
-
-        area = desktop.wait_for(steady, 30)
-        if not check(f"{what}: the output is light green with the design whole and centred "
-                     f"({area or seen['problem']})", area is not None):
+        problem = desktop.fills_whole(self.session, (0, 0, *OUTPUT), "full")
+        if not check(f"{what}: the output is light green with the design whole and centred ({problem or 'whole'})",
+                     not problem):
             return False
-        _, place = desktop.design_in(area)
-        heading = place(desktop.HEADING)
-        before = desktop.region_key(self.session.screenshot("full"), heading)
-        self.session.xdotool("key", "space")
-        return check(f"{what}: Space asks a question", desktop.wait_for(
-            lambda: desktop.region_key(self.session.screenshot("full-asked"), heading) != before, 30))
+        return check(f"{what}: Space asks a question", desktop.space_asks(self.session, (0, 0, *OUTPUT), "full"))
 
     def ask_and_close(self, what, count):
         self.steady()
