@@ -4,10 +4,15 @@
 """Reads the program's window through the AT-SPI accessibility bus, as a
 screen reader does, and presses the question button through it.
 
-Usage: screen_reader.py  (with the program running on the same session bus)
+Usage: screen_reader.py PROGRAM  (on a session bus with the AT-SPI bus)
+Starts PROGRAM once this reader is listening, so that the program knows from
+its start that announcements are wanted, and ends it before leaving.
 Prints one line per check and a closing 'N passed, N failed' line."""
 
+import atexit
+import os
 import re
+import subprocess
 import sys
 import time
 
@@ -38,6 +43,19 @@ pyatspi.Registry.registerEventListener(
     lambda event: announced.append(event.any_data) if isinstance(event.any_data, str) else None,
     "object:announcement",
 )
+program = subprocess.Popen([sys.argv[1]], env=dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+
+
+def end_program():
+    program.terminate()
+    try:
+        program.wait(10)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait()
+
+
+atexit.register(end_program)
 
 
 def eventually(condition, seconds=10.0):

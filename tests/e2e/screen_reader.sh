@@ -11,5 +11,4 @@ source "$here/xsession.sh"
 start_xsession
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
-/usr/bin/python3 "$here/screen_reader.py"
+/usr/bin/python3 "$here/screen_reader.py" "$program"
