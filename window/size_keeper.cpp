@@ -85,32 +85,17 @@ void SizeKeeper::Shown()
     handle->installEventFilter(this);
 }
 
-// Qt 6.8 on Wayland applies the size a compositor configures past the size
-// limits, as during a border drag or for full screen; compositors accept the
-// window's own size back in both states. Only the maximized size is kept. The
-// size is asked of the platform, and the widget takes what the platform then
-// reports; resizing the widget would also drop a full-screen state, which is
-// left through the platform. Under X11 the window manager's size stays (see
-// platform::ImposedSizeCanBeGivenBack).
+// A size the platform applies past the limits in the normal state is one the
+// window manager or compositor keeps: an X11 tile, or a Wayland tile (Qt 6.8
+// applies the size a compositor configures with xdg-shell's tiled states).
+// It stays, and the layout fits it; the limits return once the window has its
+// own size again, as when the compositor floats it.
 void SizeKeeper::Resized()
 {
     if (limitsDue_ && window_->size() == size_) {
         limitsDue_ = false;
         window_->setFixedSize(size_);
     }
-    if (!platform::ImposedSizeCanBeGivenBack() || window_->size() == size_ || window_->minimumSize() != size_
-        || window_->maximumSize() != size_ || (window_->windowState() & LargeStates)) {
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (window_->size() != size_ && window_->minimumSize() == size_
-                && !(window_->windowState() & LargeStates) && window_->windowHandle() != nullptr) {
-                window_->windowHandle()->resize(size_);
-            }
-        },
-        Qt::QueuedConnection);
 }
 
 void SizeKeeper::StateChanged()

@@ -22,11 +22,10 @@ namespace kavrelo {
 //   for, is kept: the limits are lifted so that the window can take the
 //   screen, and whoever asked for it ends it;
 // - the limits return when the platform reports the normal state, or where
-//   the window manager keeps another size, when the window has its own again;
-// - a size the platform applies past the limits is given back, as long as the
-//   limits are the window's own, where the platform lets it
-//   (platform::ImposedSizeCanBeGivenBack).
-// A size the window manager keeps anyway (an X11 tile) stays: the layout fits it.
+//   the window manager keeps another size, when the window has its own again.
+// A size the window manager or compositor keeps in the normal state (an X11
+// tile; a Wayland tile where the platform applies it, as Qt 6.8 does) stays:
+// the layout fits it.
 class SizeKeeper final : public QObject {
     Q_OBJECT
 

@@ -12,6 +12,7 @@ a time-out), daemons that detach from their parent included.
 """
 
 import os
+import pwd
 import random
 import shutil
 import signal
@@ -163,7 +164,7 @@ class Session:
         keep = os.environ.get("KAVRELO_TEST_KEEP")
         if keep:
             # Not the runtime directory, which holds the compositors' sockets.
-            shutil.copytree(self.work, keep, dirs_exist_ok=True, ignore=shutil.ignore_patterns("runtime"))
+            shutil.copytree(self.work, keep, dirs_exist_ok=True, ignore=shutil.ignore_patterns("runtime*"))
         shutil.rmtree(self.work, ignore_errors=True)
 
     def path(self, name):
@@ -315,6 +316,25 @@ class Session:
                 or weston.poll() is not None:
             raise RuntimeError("weston did not start:\n" + open(self.path(log), errors="replace").read())
         return weston
+
+    def start_unprivileged(self, argv, log, env=None):
+        """Starts a compositor that refuses to run as root (sway, cage) as the
+        system's unprivileged user 'nobody' (XWayland lets in its own user by
+        name, so the user needs an account), on the X server as its output
+        window, with a runtime directory of its own; returns that directory,
+        where its sockets appear. The process keeps the session's tag and is
+        ended with the session."""
+        user = pwd.getpwnam("nobody")
+        os.chmod(self.work, 0o711)
+        runtime = self.path(f"runtime-{user.pw_name}")
+        os.makedirs(runtime, mode=0o700)
+        os.chown(runtime, user.pw_uid, user.pw_gid)
+        environment = {"XDG_RUNTIME_DIR": runtime, "HOME": runtime, "WLR_BACKENDS": "x11",
+                       "WLR_RENDERER": "pixman", "WLR_X11_OUTPUTS": "1", **(env or {})}
+        self.spawn(["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", *argv],
+                   env=environment, log=log)
+        self.runtime_dir()
+        return runtime
 
     def start_desktop(self, argv, log):
         """A compositor that runs a session command once its displays are up,

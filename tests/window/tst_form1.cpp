@@ -162,7 +162,6 @@ private slots:
     void window();
     void maximizedIsLeft();
     void fullScreenIsKept();
-    void sizeImposedByThePlatformIsUndone();
     void designIsWholeInAnySizeKept_data();
     void designIsWholeInAnySizeKept();
     void japaneseFaces();
@@ -274,18 +273,6 @@ void TestForm1::fullScreenIsKept()
     QCOMPARE(f.form.maximumSize(), QSize(714, 407));
     QCOMPARE(f.Label("Label2")->text(), heading);
     QCOMPARE(f.Label("Label1")->text(), value);
-}
-
-// A size the platform applies past the limits, as a compositor's border drag
-// can, does not stay.
-void TestForm1::sizeImposedByThePlatformIsUndone()
-{
-    WindowFixture f;
-    f.form.windowHandle()->resize(900, 600);
-    QVERIFY(QTest::qWaitFor([&] { return f.form.windowHandle()->size() == QSize(714, 407); }));
-    QCOMPARE(f.form.size(), QSize(714, 407));
-    QCOMPARE(f.form.minimumSize(), QSize(714, 407));
-    QCOMPARE(f.form.maximumSize(), QSize(714, 407));
 }
 
 // Where a window manager keeps a size of its own (a tile, a kiosk's screen),

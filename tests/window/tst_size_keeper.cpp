@@ -42,8 +42,8 @@ class TestSizeKeeper : public QObject {
 
 private slots:
     void ownSize();
-    void sizeImposedByThePlatformIsGivenBack_data();
-    void sizeImposedByThePlatformIsGivenBack();
+    void sizeImposedByThePlatformStays_data();
+    void sizeImposedByThePlatformStays();
     void maximizedIsLeft();
     void fullScreenIsKept();
     void sizeWithoutLimitsStays();
@@ -55,9 +55,10 @@ void TestSizeKeeper::ownSize()
     QVERIFY(k.HasOwnSize());
 }
 
-// As a compositor's border drag or full-screen configure can under Qt 6.8 on
-// Wayland: the window asks its own size back, and gets it.
-void TestSizeKeeper::sizeImposedByThePlatformIsGivenBack_data()
+// As a tiling compositor configures a tile, which Qt 6.8 on Wayland applies
+// past the limits: the window takes the tile's size and keeps it, and is at
+// its own size again when the compositor floats it.
+void TestSizeKeeper::sizeImposedByThePlatformStays_data()
 {
     QTest::addColumn<QSize>("imposed");
     QTest::newRow("larger") << QSize(900, 600);
@@ -65,13 +66,21 @@ void TestSizeKeeper::sizeImposedByThePlatformIsGivenBack_data()
     QTest::newRow("one side smaller") << QSize(900, 100);
 }
 
-void TestSizeKeeper::sizeImposedByThePlatformIsGivenBack()
+void TestSizeKeeper::sizeImposedByThePlatformStays()
 {
     QFETCH(QSize, imposed);
     KeptWindow k;
-    QSignalSpy resized(k.window.windowHandle(), &QWindow::widthChanged);
     k.window.windowHandle()->resize(imposed);
-    QVERIFY(QTest::qWaitFor([&] { return resized.count() >= 2 && k.HasOwnSize(); }));
+    QVERIFY(QTest::qWaitFor([&] { return k.window.size() == imposed; }));
+    for (int frame = 0; frame < 3; ++frame) {
+        k.window.repaint();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(k.window.size(), imposed);
+    QCOMPARE(k.window.windowHandle()->size(), imposed);
+
+    k.window.windowHandle()->resize(Own);
+    QVERIFY(QTest::qWaitFor([&] { return k.HasOwnSize(); }));
 }
 
 // A frame button or shortcut that maximizes the window leaves it in the
