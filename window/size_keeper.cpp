@@ -85,17 +85,36 @@ void SizeKeeper::Shown()
     handle->installEventFilter(this);
 }
 
-// A size the platform applies past the limits in the normal state is one the
-// window manager or compositor keeps: an X11 tile, or a Wayland tile (Qt 6.8
-// applies the size a compositor configures with xdg-shell's tiled states).
-// It stays, and the layout fits it; the limits return once the window has its
-// own size again, as when the compositor floats it.
+// A size the platform applies past the limits in the normal state comes from
+// a window manager or compositor that lays the window out: an X11 tile, or a
+// Wayland tile, which Qt 6.8 applies (xdg-shell's tiled states). It stays and
+// the layout fits it; the limits return once the window has its own size
+// again, as when the compositor floats it. Where Qt draws the frame itself (a
+// Wayland compositor without server-side decorations: Weston, mutter), the
+// compositor tiles nothing, and the size comes from a drag on that frame,
+// which Qt 6.8 follows past the limits: the window asks its own size back, of
+// the platform, as the widget takes what the platform then reports.
 void SizeKeeper::Resized()
 {
     if (limitsDue_ && window_->size() == size_) {
         limitsDue_ = false;
         window_->setFixedSize(size_);
     }
+    const QWindow *handle = window_->windowHandle();
+    if (!platform::ImposedSizeCanBeGivenBack() || handle == nullptr || handle->frameMargins().isNull()
+        || window_->size() == size_ || window_->minimumSize() != size_ || window_->maximumSize() != size_
+        || (window_->windowState() & LargeStates)) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (window_->size() != size_ && window_->minimumSize() == size_
+                && !(window_->windowState() & LargeStates) && window_->windowHandle() != nullptr) {
+                window_->windowHandle()->resize(size_);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void SizeKeeper::StateChanged()

@@ -25,7 +25,8 @@ namespace kavrelo {
 //   the window manager keeps another size, when the window has its own again.
 // A size the window manager or compositor keeps in the normal state (an X11
 // tile; a Wayland tile where the platform applies it, as Qt 6.8 does) stays:
-// the layout fits it.
+// the layout fits it. A size from a drag on a frame Qt draws itself (Wayland
+// without server-side decorations) is given back.
 class SizeKeeper final : public QObject {
     Q_OBJECT
 

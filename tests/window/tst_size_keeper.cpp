@@ -19,8 +19,9 @@ const QSize Own(300, 200);
 struct KeptWindow {
     QWidget window;
 
-    KeptWindow()
+    explicit KeptWindow(Qt::WindowFlags flags = Qt::Window)
     {
+        window.setWindowFlags(flags);
         new SizeKeeper(&window, Own);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window)) {
@@ -42,8 +43,8 @@ class TestSizeKeeper : public QObject {
 
 private slots:
     void ownSize();
-    void sizeImposedByThePlatformStays_data();
-    void sizeImposedByThePlatformStays();
+    void sizeImposedByThePlatform_data();
+    void sizeImposedByThePlatform();
     void maximizedIsLeft();
     void fullScreenIsKept();
     void sizeWithoutLimitsStays();
@@ -55,22 +56,36 @@ void TestSizeKeeper::ownSize()
     QVERIFY(k.HasOwnSize());
 }
 
-// As a tiling compositor configures a tile, which Qt 6.8 on Wayland applies
-// past the limits: the window takes the tile's size and keeps it, and is at
-// its own size again when the compositor floats it.
-void TestSizeKeeper::sizeImposedByThePlatformStays_data()
+// A size the platform applies past the limits: where the window has no frame
+// of the program's own, as a tiling compositor configures a tile (which Qt 6.8
+// on Wayland applies), the window keeps it, and is at its own size again when
+// the compositor floats it. Where the program's side draws a frame (the
+// offscreen platform, like Qt's own Wayland title bar), as a drag on that
+// frame gives it, the window asks its own size back and gets it.
+void TestSizeKeeper::sizeImposedByThePlatform_data()
 {
+    QTest::addColumn<bool>("framed");
     QTest::addColumn<QSize>("imposed");
-    QTest::newRow("larger") << QSize(900, 600);
-    QTest::newRow("smaller") << QSize(150, 100);
-    QTest::newRow("one side smaller") << QSize(900, 100);
+    for (const bool framed : {false, true}) {
+        const char *how = framed ? "framed" : "frameless";
+        QTest::addRow("%s, larger", how) << framed << QSize(900, 600);
+        QTest::addRow("%s, smaller", how) << framed << QSize(150, 100);
+        QTest::addRow("%s, one side smaller", how) << framed << QSize(900, 100);
+    }
 }
 
-void TestSizeKeeper::sizeImposedByThePlatformStays()
+void TestSizeKeeper::sizeImposedByThePlatform()
 {
+    QFETCH(bool, framed);
     QFETCH(QSize, imposed);
-    KeptWindow k;
+    KeptWindow k(framed ? Qt::Window : Qt::Window | Qt::FramelessWindowHint);
+    QCOMPARE(k.window.windowHandle()->frameMargins().isNull(), !framed);
+    QSignalSpy resized(k.window.windowHandle(), &QWindow::widthChanged);
     k.window.windowHandle()->resize(imposed);
+    if (framed) {
+        QVERIFY(QTest::qWaitFor([&] { return resized.count() >= 2 && k.HasOwnSize(); }));
+        return;
+    }
     QVERIFY(QTest::qWaitFor([&] { return k.window.size() == imposed; }));
     for (int frame = 0; frame < 3; ++frame) {
         k.window.repaint();
