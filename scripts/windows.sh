@@ -12,21 +12,26 @@
 # build/windows, and build/windows-dist holds:
 #   Kavrelo/                         kavrelo.exe and all it needs, as it runs
 #   Kavrelo-VERSION-windows-x64.zip  that folder
-#   Kavrelo-VERSION-x64.msi          an installer for the whole machine
-# "test" runs the drill and window tests under Wine, then installs the MSI in
-# a Wine prefix, runs the installed program and uninstalls it.
+#   Kavrelo-VERSION-x64.msi          an installer: for the user by default, for
+#                                    the whole machine with ALLUSERS=1
+# Given a code-signing certificate (KAVRELO_SIGN_CERT, KAVRELO_SIGN_KEY; see
+# scripts/sign.sh), the executables, libraries and the MSI are signed.
+# "test" runs the drill and window tests under Wine, then tests the installer
+# (upgrades, both kinds of install, signing) and the installed program.
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 cd "$repo"
 source scripts/deps.sh
+source scripts/sign.sh
 
 if [ "$(id -u)" -ne 0 ]; then
-    exec sudo --preserve-env=CI,KAVRELO_DEBIAN_MIRROR "$0" "$@"
+    exec sudo --preserve-env=CI,KAVRELO_DEBIAN_MIRROR,KAVRELO_SIGN_CERT,KAVRELO_SIGN_KEY,KAVRELO_SIGN_PASS_FILE,KAVRELO_SIGN_TIMESTAMP \
+        "$0" "$@"
 fi
 step=${1:-all}
 
-kavrelo_install "${KAVRELO_BUILD_PACKAGES[@]}" g++-mingw-w64-x86-64-posix wine wine64 wixl msitools binutils zip python3 \
-    xz-utils fonts-dejavu-core xvfb xdotool x11-utils imagemagick
+kavrelo_install "${KAVRELO_BUILD_PACKAGES[@]}" g++-mingw-w64-x86-64-posix wine wine64 wixl msitools osslsigncode binutils zip python3 \
+    xz-utils openssl fonts-dejavu-core xvfb xdotool x11-utils imagemagick
 
 cache=/var/cache/kavrelo
 mkdir -p "$cache"
@@ -120,8 +125,12 @@ build_program() {
     rm -rf "$dist"
     cmake --install "$build" --prefix "$dist/Kavrelo" >/dev/null
     find "$dist/Kavrelo" \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+    local binaries
+    mapfile -t binaries < <(find "$dist/Kavrelo" \( -name '*.dll' -o -name '*.exe' \) | sort)
+    kavrelo_sign "${binaries[@]}"
     (cd "$dist" && zip -q -r "Kavrelo-$version-windows-x64.zip" Kavrelo)
     /usr/bin/python3 packaging/windows/make_msi.py "$dist/Kavrelo" "$version" "$dist/Kavrelo-$version-x64.msi"
+    kavrelo_sign "$dist/Kavrelo-$version-x64.msi"
     echo "== built $(cd "$dist" && ls -- *.zip *.msi | tr '\n' ' ')"
 }
 
@@ -132,6 +141,6 @@ esac
 case "$step" in
 test | all)
     export KAVRELO_WINDOWS_QT=$qt
-    tests/windows/run.sh "$build" "$dist/Kavrelo-$version-x64.msi"
+    tests/windows/run.sh "$build" "$dist"
     ;;
 esac

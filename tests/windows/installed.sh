@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Kavrelo developers
 # SPDX-License-Identifier: MIT
-# Installs the MSI silently into a new Wine prefix, starts the installed
+# Installs the MSI silently for the machine, as IT deploys it, into a new
+# Wine prefix, starts the installed
 # kavrelo.exe in a Wine desktop on Xvfb (where Wine draws Windows' own window
 # frames) and checks its window, a question and Alt+F4, then uninstalls it
 # silently. Usage: installed.sh BUILD-DIR MSI
@@ -31,7 +32,7 @@ uninstall_entry() {
         tr -d '\r' | grep -q -E 'DisplayName +REG_SZ +Kavrelo$'
 }
 
-check "msiexec /i /qn installs the MSI" wine msiexec /i "$(winepath -w "$msi")" /qn
+check "msiexec /i ALLUSERS=1 /qn installs the MSI" wine msiexec /i "$(winepath -w "$msi")" ALLUSERS=1 /qn
 check "kavrelo.exe and its libraries are under Program Files" \
     test -f "$installed/kavrelo.exe" -a -f "$installed/Qt6Widgets.dll" -a -f "$installed/platforms/qwindows.dll"
 check "the Start menu has Kavrelo" start_menu_entry

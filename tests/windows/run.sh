@@ -3,12 +3,13 @@
 # SPDX-License-Identifier: MIT
 # Tests the Windows build under Wine: the drill and window tests through CTest
 # (offscreen, with the project's faces given through QT_QPA_FONTDIR), then the
-# installer and the installed program (installed.sh). Everything it starts,
-# Wine's server included, is ended when it exits.
-# Usage: run.sh BUILD-DIR MSI   (KAVRELO_WINDOWS_QT: the Qt for MinGW prefix)
+# installer (installer.sh) and the installed program (installed.sh).
+# Everything it starts, Wine's server included, is ended when it exits.
+# Usage: run.sh BUILD-DIR DIST-DIR   (KAVRELO_WINDOWS_QT: the Qt for MinGW prefix)
 set -euo pipefail
 build=$(realpath "$1")
-msi=$(realpath "$2")
+dist=$(realpath "$2")
+msi=$(ls "$dist"/Kavrelo-*-x64.msi)
 here=$(cd "$(dirname "$0")" && pwd)
 : "${KAVRELO_WINDOWS_QT:?the Qt for MinGW prefix}"
 
@@ -37,5 +38,6 @@ ctest --test-dir "$build" --output-on-failure || status=1
 unset QT_QPA_FONTDIR QT_PLUGIN_PATH
 wineserver -k 2>/dev/null || true
 
+bash "$here/installer.sh" "$dist" || status=1
 bash "$here/installed.sh" "$build" "$msi" || status=1
 exit "$status"
