@@ -141,6 +141,11 @@ esac
 case "$step" in
 test | all)
     export KAVRELO_WINDOWS_QT=$qt
+    # The design in pixels, for the checks on screen, written by the build
+    # machine's own compiler.
+    cmake -S . -B "$repo/build/windows-design" -G Ninja -DKAVRELO_DESKTOP=OFF >/dev/null
+    cmake --build "$repo/build/windows-design" --target design_json >/dev/null
+    export KAVRELO_DESIGN_JSON=$repo/build/windows-design/design.json
     tests/windows/run.sh "$build" "$dist"
     ;;
 esac

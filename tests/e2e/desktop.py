@@ -11,6 +11,7 @@ the session ends, however the test ends (a failure, an exception, SIGTERM from
 a time-out), daemons that detach from their parent included.
 """
 
+import json
 import os
 import pwd
 import random
@@ -28,16 +29,21 @@ from Xlib import error as xerror
 
 sys.dont_write_bytecode = True
 
-# The design, logical px: the client area and its elements at their own size.
-CLIENT = (714, 407)
-WINDOW_GREEN = (0x80, 0xFF, 0x80)
-HEADING_RED = (0xFF, 0x00, 0x00)
-QUESTION_YELLOW = (0xFF, 0xFF, 0x80)
-HEADING = (8, 8, 409, 89)
-BUTTON = (424, 8, 281, 89)
-QUESTION = (8, 104, 697, 265)
-VALUE = (296, 144, 353, 217)
-BANNER = (427, 376, 277, 26)
+# The design, logical px: the client area and its elements at their own size,
+# as the build writes it from the program's own statement of the design (the
+# file KAVRELO_DESIGN_JSON names).
+with open(os.environ["KAVRELO_DESIGN_JSON"], encoding="utf-8") as _design:
+    DESIGN = json.load(_design)
+CLIENT = tuple(DESIGN["client"])
+SIZE = "%d x %d" % CLIENT
+WINDOW_GREEN = tuple(DESIGN["window_colour"])
+HEADING_RED = tuple(DESIGN["heading_colour"])
+QUESTION_YELLOW = tuple(DESIGN["area_colour"])
+HEADING = tuple(DESIGN["Label2"])
+BUTTON = tuple(DESIGN["Command1"])
+QUESTION = tuple(DESIGN["Label3"])
+VALUE = tuple(DESIGN["Label1"])
+BANNER = tuple(DESIGN["Image1"])
 
 SKIP = 77
 

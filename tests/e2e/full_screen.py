@@ -56,7 +56,7 @@ def main(program):
         session.run(["wmctrl", "-i", "-r", str(window.id), "-b", "remove,fullscreen"])
         back = desktop.wait_for(lambda: not full_screen(session, window) and (
             session.client_rect(window) or (0, 0, 0, 0))[2:] == desktop.CLIENT, 30)
-        check(f"out of full screen, the client area is 714 x 407 again ({session.client_rect(window)})",
+        check(f"out of full screen, the client area is {desktop.SIZE} again ({session.client_rect(window)})",
               back is not None)
         hints = window.get_wm_normal_hints()
         check("with its size limits", (hints.min_width, hints.min_height, hints.max_width, hints.max_height)

@@ -84,7 +84,7 @@ def main(program):
         checks.check("floating: i3 floats the window of one size", floating())
 
         i3(selector, "floating disable")
-        client = step("tiled alone", lambda size: size[0] > 714 and size[1] > 407)
+        client = step("tiled alone", lambda size: size[0] > desktop.CLIENT[0] and size[1] > desktop.CLIENT[1])
 
         # Another window beside it, in a tile of its own.
         other = session.x.screen().root.create_window(0, 0, 400, 300, 0, session.x.screen().root_depth,
@@ -93,11 +93,11 @@ def main(program):
         other.set_wm_name("other")
         other.map()
         session.x.sync()
-        client = step("tiled beside another window", lambda size: size[0] < 714)
+        client = step("tiled beside another window", lambda size: size[0] < desktop.CLIENT[0])
 
         other.destroy()
         session.x.sync()
-        client = step("alone again", lambda size: size[0] > 714)
+        client = step("alone again", lambda size: size[0] > desktop.CLIENT[0])
 
         i3(selector, "floating enable")
         client = step("floating again", lambda size: tuple(size) == desktop.CLIENT)

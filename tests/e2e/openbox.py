@@ -50,10 +50,10 @@ def main(program):
             return checks.finish()
 
         client = session.client_rect(window)
-        checks.check(f"client area 714 x 407 ({client})", client is not None and client[2:] == desktop.CLIENT)
+        checks.check(f"client area {desktop.SIZE} ({client})", client is not None and client[2:] == desktop.CLIENT)
         hints = window.get_wm_normal_hints()
-        checks.check("minimum size 714 by 407", (hints.min_width, hints.min_height) == desktop.CLIENT)
-        checks.check("maximum size 714 by 407", (hints.max_width, hints.max_height) == desktop.CLIENT)
+        checks.check(f"minimum size {desktop.SIZE}", (hints.min_width, hints.min_height) == desktop.CLIENT)
+        checks.check(f"maximum size {desktop.SIZE}", (hints.max_width, hints.max_height) == desktop.CLIENT)
         motif = window.get_full_property(session.x.intern_atom("_MOTIF_WM_HINTS"), X.AnyPropertyType)
         functions = motif.value[1] if motif is not None else 0
         checks.check(f"no minimize or maximize function, close kept (functions {functions:#x})",

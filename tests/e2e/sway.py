@@ -137,7 +137,7 @@ class Test:
         return area
 
     def own_size(self, what):
-        """Waits until the window shows at 714 x 407 with the design whole."""
+        """Waits until the window shows at its own size with the design whole."""
         seen = {"problem": "not shown"}
 
         def shown():
@@ -150,7 +150,7 @@ class Test:
             return None if seen["problem"] else area
 
         area = desktop.wait_for(shown, 30)
-        self.checks.check(f"{what}: the window is 714 x 407 with the design whole ({area or seen['problem']})",
+        self.checks.check(f"{what}: the window is {desktop.SIZE} with the design whole ({area or seen['problem']})",
                           area is not None)
         return area
 
@@ -203,21 +203,21 @@ class Test:
     def tiles(self, what):
         select = self.select()
         self.sway(select, "floating", "disable")
-        self.whole_in_tile(f"{what}, tiled alone", lambda size: size[0] > 714 and size[1] > 407)
+        self.whole_in_tile(f"{what}, tiled alone", lambda size: size[0] > desktop.CLIENT[0] and size[1] > desktop.CLIENT[1])
 
         # Another window, in a tile of its own beside it: each tile is
         # narrower than the design.
         other = self.session.spawn(["xclock"], env={"DISPLAY": self.sway.xwayland, "WAYLAND_DISPLAY": None})
-        self.whole_in_tile(f"{what}, tiled beside another window", lambda size: size[0] < 714)
+        self.whole_in_tile(f"{what}, tiled beside another window", lambda size: size[0] < desktop.CLIENT[0])
 
         # The two tiles one above the other: each lower than the design.
         self.sway(select, "focus")
         self.sway("layout", "splitv")
-        self.whole_in_tile(f"{what}, in a low tile", lambda size: size[0] > 714 and size[1] < 407)
+        self.whole_in_tile(f"{what}, in a low tile", lambda size: size[0] > desktop.CLIENT[0] and size[1] < desktop.CLIENT[1])
 
         other.terminate()
         other.wait(20)
-        self.whole_in_tile(f"{what}, alone again", lambda size: size[0] > 714 and size[1] > 407)
+        self.whole_in_tile(f"{what}, alone again", lambda size: size[0] > desktop.CLIENT[0] and size[1] > desktop.CLIENT[1])
 
         self.sway(select, "floating", "enable")
         self.own_size(f"{what}, floating again")

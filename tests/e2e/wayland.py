@@ -13,7 +13,7 @@ keyboard are driven through the X server:
           client's keys through its remote-desktop interface;
   kwin    Plasma's compositor, the same two ways; it draws the frame of both.
 Every frame action (title bar buttons, double-click, keyboard shortcuts, a
-border drag) must leave a client area of 714 x 407 and the program running;
+border drag) must leave the client area at its own size and the program running;
 Space still asks a question and the close button ends it with status 0.
 Exits 77 (skipped) with the reason when the compositor cannot run here.
 
@@ -209,7 +209,7 @@ class Test:
         self.kavrelo = self.session.start_program(self.program, env=env, log=log)
 
     def kept(self, what):
-        self.checks.check(f"{what} the client area is 714 x 407 ({self.area})", self.steady())
+        self.checks.check(f"{what} the client area is {desktop.SIZE} ({self.area})", self.steady())
         self.checks.check("and the program runs", self.kavrelo.alive())
 
     def full_screen_whole(self, what):
@@ -226,7 +226,7 @@ class Test:
     def ask_and_close(self, what, count):
         self.steady()
         x, y = self.area[:2]
-        heading = (x + 8, y + 8, 409, 89)
+        heading = (x + desktop.HEADING[0], y + desktop.HEADING[1], *desktop.HEADING[2:])
         before = desktop.region_key(self.session.screenshot("before"), heading)
         self.focus()
         self.session.xdotool("key", "space")
@@ -260,7 +260,7 @@ class Test:
         session, check = self.session, self.checks.check
         weston = session.start_weston(SOCKET, *OUTPUT)
         self.start({"WAYLAND_DISPLAY": SOCKET, "WAYLAND_DEBUG": "1", "DISPLAY": None, "QT_QPA_PLATFORM": None})
-        check("the window opens with a client area of 714 x 407", self.steady())
+        check(f"the window opens with a client area of {desktop.SIZE}", self.steady())
         check("a native Wayland client", self.protocol.native())
         # Qt may draw the title bar a frame after the window's contents.
         self.find_buttons(3)
@@ -312,7 +312,7 @@ class Test:
               desktop.wait_for(lambda: self.client("gone") is None, 30) is not None)
         check("and the program runs", self.kavrelo.alive())
         session.xdotool("keydown", "super", "key", "Tab", "keyup", "super")
-        check("brought back with Super+Tab, the client area is 714 x 407", self.steady())
+        check(f"brought back with Super+Tab, the client area is {desktop.SIZE}", self.steady())
 
         self.ask_and_close("after all that", 3)
         self.no_protocol_error("Weston")
@@ -355,7 +355,7 @@ class Test:
         check = self.checks.check
         in_xwayland = {"DISPLAY": xwayland, "XAUTHORITY": xauthority}
         self.start(dict(in_xwayland, WAYLAND_DISPLAY=SOCKET, QT_QPA_PLATFORM=None), log=f"{what}.log")
-        check(f"{what}: the window opens with a client area of 714 x 407", self.steady())
+        check(f"{what}: the window opens with a client area of {desktop.SIZE}", self.steady())
         # By class: mutter 44 and later draw X11 frames in windows of their
         # own that carry the same title.
         found = desktop.wait_for(lambda: self.session.run(
@@ -381,7 +381,7 @@ class Test:
         check = self.checks.check
         self.start({"DISPLAY": xwayland, "XAUTHORITY": xauthority, "WAYLAND_DISPLAY": SOCKET,
                     "QT_QPA_PLATFORM": "wayland", "WAYLAND_DEBUG": "1"}, log=f"{what}.log")
-        check(f"{what}: the window opens with a client area of 714 x 407", self.steady())
+        check(f"{what}: the window opens with a client area of {desktop.SIZE}", self.steady())
         check(f"{what}: a native Wayland client", self.protocol.native())
         self.find_buttons(count)
         check(f"{what}: the title bar shows {count} buttons (found {len(self.buttons)})", len(self.buttons) == count)

@@ -196,9 +196,9 @@ void TestForm1::window()
 {
     WindowFixture f;
     QCOMPARE(f.form.windowTitle(), QStringLiteral("Kavrelo"));
-    QCOMPARE(f.form.size(), QSize(714, 407));
-    QCOMPARE(f.form.minimumSize(), QSize(714, 407));
-    QCOMPARE(f.form.maximumSize(), QSize(714, 407));
+    QCOMPARE(f.form.size(), ClientSize);
+    QCOMPARE(f.form.minimumSize(), ClientSize);
+    QCOMPARE(f.form.maximumSize(), ClientSize);
     const Qt::WindowFlags flags = f.form.windowFlags();
     QVERIFY(flags & Qt::CustomizeWindowHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -211,10 +211,10 @@ void TestForm1::window()
     // The same picture at any scale: the client area in device pixels.
     const QImage image = f.Grab();
     const qreal ratio = image.devicePixelRatio();
-    QVERIFY(qAbs(image.width() - 714 * ratio) <= 1);
-    QVERIFY(qAbs(image.height() - 407 * ratio) <= 1);
-    QCOMPARE(QColor(image.pixel(2, 2)), QColor(0x80, 0xFF, 0x80));
-    QCOMPARE(QColor(image.pixel(image.width() - 3, qRound(120 * ratio))), QColor(0x80, 0xFF, 0x80));
+    QVERIFY(qAbs(image.width() - ClientSize.width() * ratio) <= 1);
+    QVERIFY(qAbs(image.height() - ClientSize.height() * ratio) <= 1);
+    QCOMPARE(QColor(image.pixel(2, 2)), kavrelo::layout::WindowColour);
+    QCOMPARE(QColor(image.pixel(image.width() - 3, qRound(120 * ratio))), kavrelo::layout::WindowColour);
 }
 
 // A frame button or shortcut that maximizes the window leaves it in the
@@ -229,9 +229,9 @@ void TestForm1::maximizedIsLeft()
     QSignalSpy states(f.form.windowHandle(), &QWindow::windowStateChanged);
     f.form.windowHandle()->setWindowStates(Qt::WindowMaximized);
     QVERIFY(QTest::qWaitFor([&] { return states.count() >= 2 && f.form.windowState() == Qt::WindowNoState; }));
-    QVERIFY(QTest::qWaitFor([&] { return f.form.size() == QSize(714, 407); }));
-    QCOMPARE(f.form.minimumSize(), QSize(714, 407));
-    QCOMPARE(f.form.maximumSize(), QSize(714, 407));
+    QVERIFY(QTest::qWaitFor([&] { return f.form.size() == ClientSize; }));
+    QCOMPARE(f.form.minimumSize(), ClientSize);
+    QCOMPARE(f.form.maximumSize(), ClientSize);
     QCOMPARE(f.Label("Label2")->text(), heading);
     QCOMPARE(f.Label("Label1")->text(), value);
 }
@@ -251,8 +251,9 @@ void TestForm1::fullScreenIsKept()
     QCoreApplication::processEvents();
     QCOMPARE(f.form.windowState(), Qt::WindowFullScreen);
     // At its own size where the screen is larger, scaled down where it is smaller.
-    const qreal scale = qMin(1.0, qMin(screen.width() / 714.0, screen.height() / 407.0));
+    const qreal scale = qMin(1.0, qMin(screen.width() / qreal(ClientSize.width()), screen.height() / qreal(ClientSize.height())));
     const QRect area = f.Label("Label3")->geometry();
+    const QRect own = kavrelo::layout::ToPixels(kavrelo::layout::Label3Rect);
     const QString where = QStringLiteral("question area %1,%2 %3x%4 in %5x%6")
                               .arg(area.x())
                               .arg(area.y())
@@ -260,17 +261,19 @@ void TestForm1::fullScreenIsKept()
                               .arg(area.height())
                               .arg(screen.width())
                               .arg(screen.height());
-    QVERIFY2(qAbs(area.width() - 697 * scale) <= 2, qPrintable(where));
-    QVERIFY2(qAbs((area.left() - 8 * scale) - (screen.width() - area.right() - 1 - 9 * scale)) <= 3, qPrintable(where));
+    QVERIFY2(qAbs(area.width() - own.width() * scale) <= 2, qPrintable(where));
+    const int ownRight = ClientSize.width() - 1 - own.right();
+    QVERIFY2(qAbs((area.left() - own.left() * scale) - (screen.width() - area.right() - 1 - ownRight * scale)) <= 3,
+             qPrintable(where));
     const QImage image = f.Grab();
-    QCOMPARE(QColor(image.pixel(1, 1)), QColor(0x80, 0xFF, 0x80));
-    QCOMPARE(QColor(image.pixel(image.width() - 2, image.height() - 2)), QColor(0x80, 0xFF, 0x80));
+    QCOMPARE(QColor(image.pixel(1, 1)), kavrelo::layout::WindowColour);
+    QCOMPARE(QColor(image.pixel(image.width() - 2, image.height() - 2)), kavrelo::layout::WindowColour);
     QCOMPARE(f.Label("Label2")->text(), heading);
 
     f.form.windowHandle()->setWindowStates(Qt::WindowNoState);
-    QVERIFY(QTest::qWaitFor([&] { return f.form.size() == QSize(714, 407); }));
-    QCOMPARE(f.form.minimumSize(), QSize(714, 407));
-    QCOMPARE(f.form.maximumSize(), QSize(714, 407));
+    QVERIFY(QTest::qWaitFor([&] { return f.form.size() == ClientSize; }));
+    QCOMPARE(f.form.minimumSize(), ClientSize);
+    QCOMPARE(f.form.maximumSize(), ClientSize);
     QCOMPARE(f.Label("Label2")->text(), heading);
     QCOMPARE(f.Label("Label1")->text(), value);
 }
@@ -300,31 +303,35 @@ void TestForm1::designIsWholeInAnySizeKept()
     f.form.ShowValue("88");
     QCoreApplication::processEvents();
 
-    const qreal scale = qMin(1.0, qMin(kept.width() / 714.0, kept.height() / 407.0));
+    const qreal scale = qMin(1.0, qMin(kept.width() / qreal(ClientSize.width()), kept.height() / qreal(ClientSize.height())));
     QRect design; // the elements' union, logical px
     for (const char *name : {"Label2", "Command1", "Label3", "Label1", "Image1"}) {
         design = design.united(f.Element(name)->geometry());
     }
-    // The design spans 8,8 to 705,402 at its own size; its sides are snapped
-    // to whole device pixels, up to 2 px away.
+    // Its sides are snapped to whole device pixels, up to 2 px away from the
+    // design's own box, scaled.
+    const QRect own = DesignBox();
+    const int ownRight = ClientSize.width() - 1 - own.right();
+    const int ownBottom = ClientSize.height() - 1 - own.bottom();
     const QString where = QStringLiteral("design %1,%2 %3x%4")
                               .arg(design.x())
                               .arg(design.y())
                               .arg(design.width())
                               .arg(design.height());
-    QVERIFY2(qAbs(design.width() - 697 * scale) <= 4 && qAbs(design.height() - 394 * scale) <= 4, qPrintable(where));
+    QVERIFY2(qAbs(design.width() - own.width() * scale) <= 4 && qAbs(design.height() - own.height() * scale) <= 4,
+             qPrintable(where));
     const int right = kept.width() - 1 - design.right();
     const int bottom = kept.height() - 1 - design.bottom();
     QVERIFY2(design.left() >= 0 && design.top() >= 0 && right >= 0 && bottom >= 0, qPrintable(where));
-    QVERIFY2(qAbs((design.left() - 8 * scale) - (right - 9 * scale)) <= 4
-                 && qAbs((design.top() - 8 * scale) - (bottom - 5 * scale)) <= 4,
+    QVERIFY2(qAbs((design.left() - own.left() * scale) - (right - ownRight * scale)) <= 4
+                 && qAbs((design.top() - own.top() * scale) - (bottom - ownBottom * scale)) <= 4,
              qPrintable(where));
 
     const QImage image = f.Grab();
-    QCOMPARE(QColor(image.pixel(0, 0)), QColor(0x80, 0xFF, 0x80));
-    QCOMPARE(QColor(image.pixel(image.width() - 1, image.height() - 1)), QColor(0x80, 0xFF, 0x80));
-    const QColor yellow(0xFF, 0xFF, 0x80);
-    for (const auto &[name, background] : {std::pair{"Label2", QColor(0xFF, 0x00, 0x00)},
+    QCOMPARE(QColor(image.pixel(0, 0)), kavrelo::layout::WindowColour);
+    QCOMPARE(QColor(image.pixel(image.width() - 1, image.height() - 1)), kavrelo::layout::WindowColour);
+    const QColor yellow = kavrelo::layout::QuestionAreaColour;
+    for (const auto &[name, background] : {std::pair{"Label2", kavrelo::layout::HeadingColour},
                                           std::pair{"Label3", yellow}, std::pair{"Label1", yellow}}) {
         const QRect area = InnerRect(image, f.Label(name)->geometry());
         QVERIFY2(InkBox(image, area, background).isValid(), name);
@@ -382,7 +389,7 @@ void TestForm1::elements_data()
     QTest::addColumn<QString>("text");
 
     const QColor red(0xFF, 0x00, 0x00);
-    const QColor yellow(0xFF, 0xFF, 0x80);
+    const QColor yellow = kavrelo::layout::QuestionAreaColour;
     const int centred = Qt::AlignHCenter;
     const int left = Qt::AlignLeft;
     const Faces faces = ExpectedFaces();
@@ -468,7 +475,7 @@ void TestForm1::drawingOrder()
     f.form.ShowValue("88");
     const QImage image = f.Grab();
     QVERIFY(
-        InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), QColor(0xFF, 0xFF, 0x80)).isValid());
+        InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), kavrelo::layout::QuestionAreaColour).isValid());
     const QRectF bar = f.Element<RadicalBar>("Line3")->Bar();
     QVERIFY(IsDark(image.pixel((bar.center() * image.devicePixelRatio()).toPoint())));
 }
@@ -481,7 +488,7 @@ void TestForm1::firstShown()
     QCOMPARE(f.form.Drill().QuestionNumber(), std::int16_t(0));
     const QImage image = f.Grab();
     QVERIFY(
-        !InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), QColor(0xFF, 0xFF, 0x80)).isValid());
+        !InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), kavrelo::layout::QuestionAreaColour).isValid());
 }
 
 void TestForm1::clickAndSpaceAskOneQuestionEach()
@@ -560,7 +567,7 @@ void TestForm1::radicalIsOneShapeOverTheValue()
         QCOMPARE(shapes.size(), size_t(1));
         const QRect radical = shapes.front();
         const QRect digits =
-            InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), QColor(0xFF, 0xFF, 0x80));
+            InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), kavrelo::layout::QuestionAreaColour);
         if (digits.isValid()) {
             QVERIFY2(radical.left() < digits.left() && radical.right() > digits.right(), shown);
         }
@@ -631,8 +638,8 @@ void TestForm1::textStaysInsideItsLabel_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("background");
 
-    const QColor red(0xFF, 0x00, 0x00);
-    const QColor yellow(0xFF, 0xFF, 0x80);
+    const QColor red = kavrelo::layout::HeadingColour;
+    const QColor yellow = kavrelo::layout::QuestionAreaColour;
     for (const char *heading :
          {"第0問", "第8問", "第10問", "第888問", "第9999問", "第10000問", "第32767問"}) {
         QTest::addRow("heading %s", heading) << "Label2" << QString::fromUtf8(heading) << red;
@@ -778,7 +785,7 @@ void TestForm1::weightsHoldAtEveryScale()
     };
 
     QMap<QString, double> own;
-    for (const QSize kept : {QSize(714, 407), QSize(508, 741), QSize(1020, 300)}) {
+    for (const QSize kept : {ClientSize, QSize(508, 741), QSize(1020, 300)}) {
         f.form.setMinimumSize(0, 0);
         f.form.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         f.form.resize(kept);

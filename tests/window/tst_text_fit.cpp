@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The Kavrelo developers
 // SPDX-License-Identifier: MIT
 
+#include "layout.h"
 #include "text_fit.h"
 
 #include <QApplication>
@@ -78,19 +79,26 @@ void TestTextFit::fits_data()
 
     const QString fixed = QStringLiteral("IPAGothic");
     const QString proportional = QStringLiteral("IPAPGothic");
+    // The design's labels and sizes (logical px).
+    const QSize value = layout::ToPixels(layout::Label1Rect).size();
+    const QSize question = layout::ToPixels(layout::Label3Rect).size();
+    const QSize heading = layout::ToPixels(layout::Label2Rect).size();
+    const int valuePx = layout::PointsToPixels(layout::ValuePoints);
+    const int radicalPx = layout::PointsToPixels(layout::RadicalPoints);
+    const int headingPx = layout::PointsToPixels(layout::HeadingPoints);
     for (const qreal dpr : {1.0, 1.25, 1.5, 2.0}) {
         const QByteArray at = QByteArray::number(dpr);
         QTest::addRow("value as it is @%s", at.data())
-            << "88" << proportional << 240 << false << true << QSize(353, 217) << dpr << false;
-        // Widened as bold, the radical is taller than its label at 267 px.
+            << "88" << proportional << valuePx << false << true << value << dpr << false;
+        // Widened as bold, the radical is taller than its label.
         QTest::addRow("radical off the top edge @%s", at.data())
-            << " √  " << fixed << 267 << true << false << QSize(697, 265) << dpr << true;
+            << " √  " << fixed << radicalPx << true << false << question << dpr << true;
         QTest::addRow("heading taller than its label @%s", at.data())
-            << "第0問" << fixed << 96 << false << true << QSize(409, 89) << dpr << (dpr == 1.0);
+            << "第0問" << fixed << headingPx << false << true << heading << dpr << (dpr == 1.0);
         QTest::addRow("heading wider than its label @%s", at.data())
-            << "第32767問" << fixed << 96 << false << true << QSize(409, 89) << dpr << true;
+            << "第32767問" << fixed << headingPx << false << true << heading << dpr << true;
         QTest::addRow("roomy @%s", at.data())
-            << "第1問" << fixed << 40 << false << true << QSize(409, 89) << dpr << false;
+            << "第1問" << fixed << 40 << false << true << heading << dpr << false;
     }
 }
 
@@ -181,7 +189,7 @@ void TestTextFit::fits()
 void TestTextFit::emptyTextKeepsTheFont()
 {
     const QFont font = Font(QStringLiteral("IPAGothic"), 96, false);
-    const TextFit fit = FitText(QString(), font, Qt::AlignHCenter, QSize(409, 89), 1.0);
+    const TextFit fit = FitText(QString(), font, Qt::AlignHCenter, layout::ToPixels(layout::Label2Rect).size(), 1.0);
     QCOMPARE(fit.font.pixelSize(), 96);
     QVERIFY(fit.ink.isNull());
 }

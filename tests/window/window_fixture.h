@@ -4,12 +4,28 @@
 #pragma once
 
 #include "form1.h"
+#include "layout.h"
 
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QtMath>
+
+// The design in logical px, from the program's own statement of it.
+inline const QSize ClientSize(kavrelo::layout::ToPixels(kavrelo::layout::ClientWidth),
+                              kavrelo::layout::ToPixels(kavrelo::layout::ClientHeight));
+
+// The union of the design's elements at its own size, logical px.
+inline QRect DesignBox()
+{
+    using namespace kavrelo::layout;
+    return ToPixels(Label2Rect)
+        .united(ToPixels(Command1Rect))
+        .united(ToPixels(Label3Rect))
+        .united(ToPixels(Label1Rect))
+        .united(ToPixels(Image1Rect));
+}
 
 // A shown Form1 with its elements, and helpers for reading a grab of it.
 struct WindowFixture {

@@ -24,6 +24,16 @@ wineboot -i >/dev/null 2>&1
 
 
 installed="$WINEPREFIX/drive_c/Program Files/Kavrelo"
+# The client area's size at a scale (1 at 96 dpi), as Windows rounds it, from
+# the design the build writes (KAVRELO_DESIGN_JSON).
+client_at() {
+    /usr/bin/python3 -c 'import json, os, sys
+w, h = json.load(open(os.environ["KAVRELO_DESIGN_JSON"], encoding="utf-8"))["client"]
+s = float(sys.argv[1])
+print("%dx%d" % (int(w * s + 0.5), int(h * s + 0.5)))' "$1"
+}
+own=$(client_at 1)
+large=$(client_at 1.5)
 # Windows puts a machine's Start menu entries in ProgramData, Wine (8) in the
 # user's folder.
 start_menu_entry() { find "$WINEPREFIX/drive_c" -path '*/Start Menu/Programs/Kavrelo.lnk' | grep -q .; }
@@ -53,7 +63,7 @@ field() { tr -d '\r' <"$out/window.txt" 2>/dev/null | sed -n "s/^$1=//p"; }
 check "a caption with the system menu and the close button" test "$(field caption)$(field sysmenu)" = 11
 check "no minimize or maximize button" test "$(field minimizebox)$(field maximizebox)" = 00
 check "a border that cannot be dragged" test "$(field thickframe)" = 0
-check "client area 714 x 407" test "$(field client)" = 714x407
+check "client area $own" test "$(field client)" = "$own"
 
 desktop=$(xdotool search --name 'Wine desktop' | head -n 1)
 shot() { # shot NAME: the Wine desktop as NAME.ppm, and what it shows as NAME.txt
@@ -64,7 +74,7 @@ shown() { sed -n "s/^$2=//p" "$work/$1.txt"; }
 painted() { shot opened && [ "$(shown opened yellow)" -gt 1000 ] && [ "$(shown opened heading)" -gt 100 ]; }
 check "the window is painted" eventually_for 30 painted
 cat "$work/opened.txt" | sed 's/^/  /'
-check "the light-green client area is 714 x 407 on screen" bash -c "[[ '$(shown opened client)' == 714x407+* ]]"
+check "the light-green client area is $own on screen" bash -c "[[ '$(shown opened client)' == $own+* ]]"
 check "the heading is red, the question area light yellow" \
     test "$(shown opened red)" -gt 20000 -a "$(shown opened yellow)" -gt 100000
 check "the radical is one shape" test "$(shown opened radical)" = 1
@@ -90,7 +100,7 @@ mkdir -p "$out"
 wine explorer /desktop=kavrelo,1280x800 "$(winepath -w "$build/window_driver.exe")" \
     "$(winepath -w "$out")" 'C:\Program Files\Kavrelo\kavrelo.exe' >/dev/null 2>&1 &
 check "at 144 dpi the installed program opens its window" eventually_for 60 test -s "$out/window.txt"
-check "client area 1071 x 611 at 144 dpi (got $(field client))" test "$(field client)" = 1071x611
+check "client area $large at 144 dpi (got $(field client))" test "$(field client)" = "$large"
 desktop=$(xdotool search --name 'Wine desktop' | head -n 1)
 large() {
     xwd -silent -id "$desktop" | convert xwd:- "$work/large.ppm" &&
