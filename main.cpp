@@ -27,7 +27,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(missing));
     }
 
-    kavrelo::accessibility::Install();
+    kavrelo::accessibility::UseTextLanguage();
+    kavrelo::accessibility::Install(kavrelo::Form1::staticMetaObject);
     kavrelo::Form1 form1;
     form1.show();
     return QApplication::exec();

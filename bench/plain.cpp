@@ -19,7 +19,8 @@ using namespace kavrelo::layout;
 
 namespace {
 
-QLabel *Label(QWidget *parent, TwipRect rect, const QColor &background, const QFont &font, const QString &text)
+QLabel *Label(QWidget *parent, TwipRect rect, const QColor &background, const QFont &font,
+              const QString &text)
 {
     auto *label = new QLabel(text, parent);
     label->setGeometry(ToPixels(rect));
@@ -46,20 +47,18 @@ int main(int argc, char *argv[])
     window.setPalette(colours);
     window.setAutoFillBackground(true);
 
-    const QStringList fixed = FixedDesignFamilies + platform::FixedStandIns();
-    const QStringList proportional = ProportionalDesignFamilies + platform::ProportionalStandIns();
-    Label(&window, Label2Rect, HeadingColour, fonts::MakeFont(fixed, fonts::Pitch::Fixed, HeadingPoints, false),
+    Label(&window, Label2Rect, HeadingColour, fonts::MakeFont(fonts::Pitch::Fixed, HeadingPoints, false),
           QStringLiteral("第0問"));
-    Label(&window, Label3Rect, QuestionAreaColour, fonts::MakeFont(fixed, fonts::Pitch::Fixed, RadicalPoints, true),
+    Label(&window, Label3Rect, QuestionAreaColour, fonts::MakeFont(fonts::Pitch::Fixed, RadicalPoints, true),
           RadicalText);
     Label(&window, Label1Rect, QuestionAreaColour,
-          fonts::MakeFont(proportional, fonts::Pitch::Proportional, ValuePoints, false), QString());
+          fonts::MakeFont(fonts::Pitch::Proportional, ValuePoints, false), QString());
     auto *banner = new QLabel(&window);
     banner->setPixmap(QPixmap(QStringLiteral(":/assets/banner.gif")));
     banner->setGeometry(ToPixels(Image1Rect));
     auto *button = new QPushButton(ButtonText, &window);
     button->setGeometry(ToPixels(Command1Rect));
-    button->setFont(fonts::MakeFont(fixed, fonts::Pitch::Fixed, ButtonPoints, true));
+    button->setFont(fonts::MakeFont(fonts::Pitch::Fixed, ButtonPoints, true));
     window.show();
     return QApplication::exec();
 }

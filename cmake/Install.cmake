@@ -4,9 +4,6 @@
 # Installation in the usual Linux desktop places, and a Debian package.
 include(GNUInstallDirs)
 
-set(KAVRELO_APP_ID org.kavrelo.Kavrelo)
-target_compile_definitions(kavrelo PRIVATE KAVRELO_APP_ID="${KAVRELO_APP_ID}")
-
 set(KAVRELO_MAINTAINER "Kavrelo packager <packager@example.org>"
     CACHE STRING "Maintainer of the Debian package, as: name <address>")
 

@@ -4,9 +4,6 @@
 # Windows: the icon and version resources, and a folder that runs as it is:
 # kavrelo.exe with Qt's libraries and the plugins it uses, the MinGW runtime,
 # and the licences, installed with `cmake --install BUILD --prefix DIR`.
-set(KAVRELO_APP_ID org.kavrelo.Kavrelo)
-target_compile_definitions(kavrelo PRIVATE KAVRELO_APP_ID="${KAVRELO_APP_ID}")
-
 configure_file(packaging/windows/kavrelo.rc.in ${PROJECT_BINARY_DIR}/kavrelo.rc @ONLY)
 target_sources(kavrelo PRIVATE ${PROJECT_BINARY_DIR}/kavrelo.rc)
 

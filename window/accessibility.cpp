@@ -15,13 +15,15 @@ namespace {
 // A hidden widget whose showing screen readers speak.
 const QString NotificationName = QStringLiteral("Notification");
 
+const QMetaObject *WindowType = nullptr;
+
 QAccessibleInterface *Interface(const QString &className, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     if (widget == nullptr) {
         return nullptr;
     }
-    if (className == QLatin1String("kavrelo::Form1")) {
+    if (WindowType != nullptr && widget->metaObject() == WindowType) {
         return new QAccessibleWidget(widget, QAccessible::Window);
     }
     if (className == QLatin1String("QWidget") && widget->objectName() == NotificationName) {
@@ -32,14 +34,19 @@ QAccessibleInterface *Interface(const QString &className, QObject *object)
 
 } // namespace
 
-void Install()
+void Install(const QMetaObject &windowType)
 {
+    WindowType = &windowType;
     static const bool installed = [] {
-        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
         QAccessible::installFactory(Interface);
         return true;
     }();
     Q_UNUSED(installed);
+}
+
+void UseTextLanguage()
+{
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
 }
 
 // From Qt 6.8 on, an announcement reaches screen readers as it is, and Orca 48

@@ -4,7 +4,6 @@
 #include "fonts.h"
 
 #include "layout.h"
-#include "platform.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -47,7 +46,50 @@ bool IsFixedPitch(const QString &family)
     return true;
 }
 
+#ifdef Q_OS_WIN
+
+// Windows has MS Gothic only with its Japanese fonts; Yu Gothic and Meiryo
+// come with Japanese Windows and its Japanese font features, in both pitches.
+QStringList StandIns(Pitch)
+{
+    return layout::ToQStringList(design::WindowsStandIns);
+}
+
+QString JapaneseFontHint()
+{
+    return QStringLiteral("add the Japanese supplemental fonts in Windows' optional features");
+}
+
+#else
+
+// Japanese gothics of the same pitch, then IPAex, whose Latin letters are
+// proportional.
+QStringList StandIns(Pitch pitch)
+{
+    return layout::ToQStringList(pitch == Pitch::Fixed ? design::LinuxFixedStandIns
+                                                       : design::LinuxProportionalStandIns);
+}
+
+QString JapaneseFontHint()
+{
+    return QStringLiteral("install fonts-ipafont-gothic (or fonts-noto-cjk)");
+}
+
+#endif
+
 } // namespace
+
+QStringList PreferredFamilies(Pitch pitch)
+{
+    return (pitch == Pitch::Fixed ? layout::FixedDesignFamilies : layout::ProportionalDesignFamilies)
+           + StandIns(pitch);
+}
+
+bool IsDesignFace(const QString &family)
+{
+    return layout::FixedDesignFamilies.contains(family)
+           || layout::ProportionalDesignFamilies.contains(family);
+}
 
 QStringList ChooseFamilies(const QStringList &preferred, Pitch pitch)
 {
@@ -72,10 +114,10 @@ QStringList ChooseFamilies(const QStringList &preferred, Pitch pitch)
     return japanese;
 }
 
-QFont MakeFont(const QStringList &families, Pitch pitch, double points, bool bold)
+QFont MakeFont(Pitch pitch, double points, bool bold)
 {
     QFont font;
-    font.setFamilies(ChooseFamilies(families, pitch));
+    font.setFamilies(ChooseFamilies(PreferredFamilies(pitch), pitch));
     font.setPixelSize(layout::PointsToPixels(points));
     font.setBold(bold);
     return font;
@@ -86,7 +128,7 @@ QString MissingJapaneseFontMessage()
     if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {
         return {};
     }
-    return QStringLiteral("kavrelo: no Japanese font found; ") + platform::JapaneseFontHint();
+    return QStringLiteral("kavrelo: no Japanese font found; ") + JapaneseFontHint();
 }
 
 } // namespace kavrelo::fonts

@@ -37,16 +37,14 @@ Form1::Form1(QWidget *parent)
     auto *design = new DesignLayout(this, ClientWidth, ClientHeight);
 
     // Added from the bottom of the drawing order to the top.
-    const QStringList fixed = FixedDesignFamilies + platform::FixedStandIns();
-    const QStringList proportional = ProportionalDesignFamilies + platform::ProportionalStandIns();
     label2_ = new TextLabel(HeadingColour, Qt::AlignHCenter, this);
     label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setFont(fonts::MakeFont(fixed, fonts::Pitch::Fixed, HeadingPoints, false));
+    label2_->setFont(fonts::MakeFont(fonts::Pitch::Fixed, HeadingPoints, false));
     design->Add(label2_, Label2Rect, true);
 
     label3_ = new TextLabel(QuestionAreaColour, Qt::AlignLeft, this);
     label3_->setObjectName(QStringLiteral("Label3"));
-    label3_->setFont(fonts::MakeFont(fixed, fonts::Pitch::Fixed, RadicalPoints, true));
+    label3_->setFont(fonts::MakeFont(fonts::Pitch::Fixed, RadicalPoints, true));
     label3_->setText(RadicalText);
     label3_->setAccessibleName(RadicalName);
     design->Add(label3_, Label3Rect, true);
@@ -56,7 +54,7 @@ Form1::Form1(QWidget *parent)
 
     label1_ = new TextLabel(QuestionAreaColour, Qt::AlignHCenter, this);
     label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setFont(fonts::MakeFont(proportional, fonts::Pitch::Proportional, ValuePoints, false));
+    label1_->setFont(fonts::MakeFont(fonts::Pitch::Proportional, ValuePoints, false));
     design->Add(label1_, Label1Rect, true);
     new Radical(label3_, line3_, label1_, design);
 
@@ -68,7 +66,7 @@ Form1::Form1(QWidget *parent)
 
     command1_ = new TextButton(ButtonText, this);
     command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setFont(fonts::MakeFont(fixed, fonts::Pitch::Fixed, ButtonPoints, true));
+    command1_->setFont(fonts::MakeFont(fonts::Pitch::Fixed, ButtonPoints, true));
     command1_->setFocusPolicy(Qt::StrongFocus);
     command1_->setAutoDefault(false);
     design->Add(command1_, Command1Rect, true);
@@ -99,7 +97,8 @@ void Form1::QuestionChanged()
         return;
     }
     questionChanged_ = true;
-    QMetaObject::invokeMethod(this, [this] { DescribeQuestion(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { DescribeQuestion(); }, Qt::QueuedConnection);
 }
 
 // Screen readers follow the focused button, not the labels that change, so

@@ -16,23 +16,23 @@
 // colours, texts and face names. Qt maps logical to device pixels.
 namespace kavrelo::layout {
 
-using design::TwipRect;
-using design::TwipsPerPixel;
-using design::PointsToPixels;
-using design::ClientWidth;
+using design::ButtonPoints;
 using design::ClientHeight;
+using design::ClientWidth;
 using design::Command1Rect;
+using design::HeadingPoints;
 using design::Image1Rect;
 using design::Label1Rect;
-using design::Label3Rect;
 using design::Label2Rect;
+using design::Label3Rect;
 using design::Line3Left;
 using design::Line3Right;
-using design::Line3Y;
 using design::Line3Thickness;
-using design::HeadingPoints;
-using design::ButtonPoints;
+using design::Line3Y;
+using design::PointsToPixels;
 using design::RadicalPoints;
+using design::TwipRect;
+using design::TwipsPerPixel;
 using design::ValuePoints;
 
 constexpr int ToPixels(int twips)
@@ -51,8 +51,7 @@ inline QString ToQString(std::string_view utf8)
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-template <typename Names>
-QStringList ToQStringList(const Names &names)
+template <typename Names> QStringList ToQStringList(const Names &names)
 {
     QStringList list;
     for (std::string_view name : names) {
@@ -80,11 +79,5 @@ inline const QString QuestionSeparator = ToQString(design::QuestionSeparator);
 
 inline const QStringList FixedDesignFamilies = ToQStringList(design::FixedDesignFamilies);
 inline const QStringList ProportionalDesignFamilies = ToQStringList(design::ProportionalDesignFamilies);
-
-// The faces the layout was designed with, for which the bar keeps its own coordinates.
-inline bool IsDesignFace(const QString &family)
-{
-    return FixedDesignFamilies.contains(family);
-}
 
 } // namespace kavrelo::layout

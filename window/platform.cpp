@@ -103,8 +103,8 @@ void RestoreMessageHandler()
 
 Qt::WindowFlags FixedWindowFlags()
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                            | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 #ifdef Q_OS_WIN
     flags |= Qt::MSWindowsFixedSizeDialogHint;
 #endif
@@ -115,45 +115,5 @@ bool ImposedSizeCanBeGivenBack()
 {
     return QGuiApplication::platformName() != QStringLiteral("xcb");
 }
-
-#ifdef Q_OS_WIN
-
-// Windows has MS Gothic only with its Japanese fonts; Yu Gothic and Meiryo
-// come with Japanese Windows and its Japanese font features.
-QStringList FixedStandIns()
-{
-    return layout::ToQStringList(design::WindowsStandIns);
-}
-
-QStringList ProportionalStandIns()
-{
-    return FixedStandIns();
-}
-
-QString JapaneseFontHint()
-{
-    return QStringLiteral("add the Japanese supplemental fonts in Windows' optional features");
-}
-
-#else
-
-// Japanese gothics of the same pitch, then IPAex, whose Latin letters are
-// proportional.
-QStringList FixedStandIns()
-{
-    return layout::ToQStringList(design::LinuxFixedStandIns);
-}
-
-QStringList ProportionalStandIns()
-{
-    return layout::ToQStringList(design::LinuxProportionalStandIns);
-}
-
-QString JapaneseFontHint()
-{
-    return QStringLiteral("install fonts-ipafont-gothic (or fonts-noto-cjk)");
-}
-
-#endif
 
 } // namespace kavrelo::platform

@@ -40,16 +40,8 @@ Qt::WindowFlags FixedWindowFlags();
 // be given back. Under X11 a window manager honours the limits unless it means
 // to impose its own size (a tile, a kiosk), and refuses another; Qt 6.8 on
 // Wayland applies a size the compositor configures past them, as during a
-// border drag, and the compositor then accepts the window's own size.
+// drag on the frame Qt draws, and the compositor then accepts the window's
+// own size.
 bool ImposedSizeCanBeGivenBack();
-
-// The Japanese gothics this platform ships in place of the design faces, in
-// order of preference: fixed-pitch ones (Latin half as wide as kanji) and
-// proportional ones.
-QStringList FixedStandIns();
-QStringList ProportionalStandIns();
-
-// What to install when no face covers Japanese.
-QString JapaneseFontHint();
 
 } // namespace kavrelo::platform

@@ -4,6 +4,7 @@
 #include "radical.h"
 
 #include "design_layout.h"
+#include "fonts.h"
 #include "layout.h"
 #include "text_label.h"
 
@@ -14,6 +15,12 @@
 #include <cmath>
 
 namespace kavrelo {
+
+namespace {
+
+constexpr int DarkAlpha = 128; // coverage from which a pixel counts as part of a stroke
+
+} // namespace
 
 RadicalBar::RadicalBar(QWidget *parent)
     : QWidget(parent)
@@ -78,7 +85,7 @@ void Radical::Place()
     }
 
     const qreal right = layout_->Map(Line3Right, 0).x();
-    if (IsDesignFace(QFontInfo(glyph_->font()).family())) {
+    if (fonts::IsDesignFace(QFontInfo(glyph_->font()).family())) {
         PlaceGlyphLeftOfValue(fit, 0);
         const int half = Line3Thickness / 2;
         bar_->SetBar(QRectF(layout_->Map(Line3Left, Line3Y - half), layout_->Map(Line3Right, Line3Y + half)));
@@ -120,6 +127,60 @@ int Radical::PlaceGlyphLeftOfValue(const TextFit &fit, int dy)
     const int dx = overlap > 0 ? -std::min(overlap, fit.ink.left() - 1) : 0;
     glyph_->SetShift({dx, dy});
     return dx;
+}
+
+StrokeEnd TopStrokeEnd(const QImage &image)
+{
+    const auto alpha = [&image](int x, int y) {
+        return qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]);
+    };
+    const int right = RightmostInk(image, 0, image.height() - 1, DarkAlpha);
+    if (right < 0) {
+        return {};
+    }
+
+    // A column far enough inside the end to miss its rounding or slant.
+    const qreal dpr = image.devicePixelRatio();
+    int column = std::max(0, right - static_cast<int>(std::ceil(2 * dpr)));
+    int top = 0;
+    while (top < image.height() && alpha(column, top) < DarkAlpha) {
+        ++top;
+    }
+    if (top == image.height()) {
+        column = right;
+        top = 0;
+        while (alpha(column, top) < DarkAlpha) {
+            ++top;
+        }
+    }
+    // The stroke with its antialiased edges.
+    while (top > 0 && alpha(column, top - 1) != 0) {
+        --top;
+    }
+    StrokeEnd end;
+    int bottom = top;
+    for (; bottom < image.height() && alpha(column, bottom) != 0; ++bottom) {
+        end.rowOpacity.append(alpha(column, bottom) / 255.0);
+    }
+    end.rect = QRectF(QPointF(column, top) / dpr, QPointF(right + 1, bottom) / dpr);
+    return end;
+}
+
+int RightmostInk(const QImage &image, int firstRow, int lastRow, int minimumAlpha)
+{
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, image.height() - 1);
+    int right = -1;
+    for (int y = firstRow; y <= lastRow; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = image.width() - 1; x > right; --x) {
+            if (qAlpha(line[x]) >= minimumAlpha) {
+                right = x;
+                break;
+            }
+        }
+    }
+    return right;
 }
 
 } // namespace kavrelo

@@ -18,7 +18,6 @@ namespace kavrelo {
 namespace {
 
 constexpr int EdgeClearance = 1; // device px kept free of ink along each edge
-constexpr int DarkAlpha = 128;   // coverage from which a pixel counts as part of a stroke
 
 QImage Canvas(QSize deviceSize)
 {
@@ -129,7 +128,7 @@ QList<QGlyphRun> Shape(const QString &string, const QFont &font)
 QList<QGlyphRun> Resize(const QList<QGlyphRun> &runs, int pixelSize, qreal &advance)
 {
     struct Glyph {
-        qreal x;  // where it was shaped
+        qreal x; // where it was shaped
         qsizetype run;
         qreal advance;
     };
@@ -341,60 +340,6 @@ const TextFit &FitCache::Get(const QString &text, const QFont &font, Qt::Alignme
         dpr_ = dpr;
     }
     return *fit_;
-}
-
-StrokeEnd TopStrokeEnd(const QImage &image)
-{
-    const auto alpha = [&image](int x, int y) {
-        return qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]);
-    };
-    const int right = RightmostInk(image, 0, image.height() - 1, DarkAlpha);
-    if (right < 0) {
-        return {};
-    }
-
-    // A column far enough inside the end to miss its rounding or slant.
-    const qreal dpr = image.devicePixelRatio();
-    int column = std::max(0, right - static_cast<int>(std::ceil(2 * dpr)));
-    int top = 0;
-    while (top < image.height() && alpha(column, top) < DarkAlpha) {
-        ++top;
-    }
-    if (top == image.height()) {
-        column = right;
-        top = 0;
-        while (alpha(column, top) < DarkAlpha) {
-            ++top;
-        }
-    }
-    // The stroke with its antialiased edges.
-    while (top > 0 && alpha(column, top - 1) != 0) {
-        --top;
-    }
-    StrokeEnd end;
-    int bottom = top;
-    for (; bottom < image.height() && alpha(column, bottom) != 0; ++bottom) {
-        end.rowOpacity.append(alpha(column, bottom) / 255.0);
-    }
-    end.rect = QRectF(QPointF(column, top) / dpr, QPointF(right + 1, bottom) / dpr);
-    return end;
-}
-
-int RightmostInk(const QImage &image, int firstRow, int lastRow, int minimumAlpha)
-{
-    firstRow = std::max(firstRow, 0);
-    lastRow = std::min(lastRow, image.height() - 1);
-    int right = -1;
-    for (int y = firstRow; y <= lastRow; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = image.width() - 1; x > right; --x) {
-            if (qAlpha(line[x]) >= minimumAlpha) {
-                right = x;
-                break;
-            }
-        }
-    }
-    return right;
 }
 
 } // namespace kavrelo

@@ -14,10 +14,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QSet>
-#include <QSignalSpy>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 #include <QtMath>
@@ -189,7 +189,8 @@ private slots:
 
 void TestForm1::initTestCase()
 {
-    accessibility::Install();
+    accessibility::UseTextLanguage();
+    accessibility::Install(Form1::staticMetaObject);
 }
 
 void TestForm1::window()
@@ -228,7 +229,8 @@ void TestForm1::maximizedIsLeft()
 
     QSignalSpy states(f.form.windowHandle(), &QWindow::windowStateChanged);
     f.form.windowHandle()->setWindowStates(Qt::WindowMaximized);
-    QVERIFY(QTest::qWaitFor([&] { return states.count() >= 2 && f.form.windowState() == Qt::WindowNoState; }));
+    QVERIFY(
+        QTest::qWaitFor([&] { return states.count() >= 2 && f.form.windowState() == Qt::WindowNoState; }));
     QVERIFY(QTest::qWaitFor([&] { return f.form.size() == ClientSize; }));
     QCOMPARE(f.form.minimumSize(), ClientSize);
     QCOMPARE(f.form.maximumSize(), ClientSize);
@@ -251,7 +253,8 @@ void TestForm1::fullScreenIsKept()
     QCoreApplication::processEvents();
     QCOMPARE(f.form.windowState(), Qt::WindowFullScreen);
     // At its own size where the screen is larger, scaled down where it is smaller.
-    const qreal scale = qMin(1.0, qMin(screen.width() / qreal(ClientSize.width()), screen.height() / qreal(ClientSize.height())));
+    const qreal scale = qMin(
+        1.0, qMin(screen.width() / qreal(ClientSize.width()), screen.height() / qreal(ClientSize.height())));
     const QRect area = f.Label("Label3")->geometry();
     const QRect own = kavrelo::layout::ToPixels(kavrelo::layout::Label3Rect);
     const QString where = QStringLiteral("question area %1,%2 %3x%4 in %5x%6")
@@ -263,7 +266,8 @@ void TestForm1::fullScreenIsKept()
                               .arg(screen.height());
     QVERIFY2(qAbs(area.width() - own.width() * scale) <= 2, qPrintable(where));
     const int ownRight = ClientSize.width() - 1 - own.right();
-    QVERIFY2(qAbs((area.left() - own.left() * scale) - (screen.width() - area.right() - 1 - ownRight * scale)) <= 3,
+    QVERIFY2(qAbs((area.left() - own.left() * scale) - (screen.width() - area.right() - 1 - ownRight * scale))
+                 <= 3,
              qPrintable(where));
     const QImage image = f.Grab();
     QCOMPARE(QColor(image.pixel(1, 1)), kavrelo::layout::WindowColour);
@@ -303,7 +307,8 @@ void TestForm1::designIsWholeInAnySizeKept()
     f.form.ShowValue("88");
     QCoreApplication::processEvents();
 
-    const qreal scale = qMin(1.0, qMin(kept.width() / qreal(ClientSize.width()), kept.height() / qreal(ClientSize.height())));
+    const qreal scale =
+        qMin(1.0, qMin(kept.width() / qreal(ClientSize.width()), kept.height() / qreal(ClientSize.height())));
     QRect design; // the elements' union, logical px
     for (const char *name : {"Label2", "Command1", "Label3", "Label1", "Image1"}) {
         design = design.united(f.Element(name)->geometry());
@@ -318,7 +323,8 @@ void TestForm1::designIsWholeInAnySizeKept()
                               .arg(design.y())
                               .arg(design.width())
                               .arg(design.height());
-    QVERIFY2(qAbs(design.width() - own.width() * scale) <= 4 && qAbs(design.height() - own.height() * scale) <= 4,
+    QVERIFY2(qAbs(design.width() - own.width() * scale) <= 4
+                 && qAbs(design.height() - own.height() * scale) <= 4,
              qPrintable(where));
     const int right = kept.width() - 1 - design.right();
     const int bottom = kept.height() - 1 - design.bottom();
@@ -332,7 +338,7 @@ void TestForm1::designIsWholeInAnySizeKept()
     QCOMPARE(QColor(image.pixel(image.width() - 1, image.height() - 1)), kavrelo::layout::WindowColour);
     const QColor yellow = kavrelo::layout::QuestionAreaColour;
     for (const auto &[name, background] : {std::pair{"Label2", kavrelo::layout::HeadingColour},
-                                          std::pair{"Label3", yellow}, std::pair{"Label1", yellow}}) {
+                                           std::pair{"Label3", yellow}, std::pair{"Label1", yellow}}) {
         const QRect area = InnerRect(image, f.Label(name)->geometry());
         QVERIFY2(InkBox(image, area, background).isValid(), name);
         const QString edge = InkOnEdges(image, area, background);
@@ -475,7 +481,8 @@ void TestForm1::drawingOrder()
     f.form.ShowValue("88");
     const QImage image = f.Grab();
     QVERIFY(
-        InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), kavrelo::layout::QuestionAreaColour).isValid());
+        InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), kavrelo::layout::QuestionAreaColour)
+            .isValid());
     const QRectF bar = f.Element<RadicalBar>("Line3")->Bar();
     QVERIFY(IsDark(image.pixel((bar.center() * image.devicePixelRatio()).toPoint())));
 }
@@ -488,7 +495,8 @@ void TestForm1::firstShown()
     QCOMPARE(f.form.Drill().QuestionNumber(), std::int16_t(0));
     const QImage image = f.Grab();
     QVERIFY(
-        !InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), kavrelo::layout::QuestionAreaColour).isValid());
+        !InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), kavrelo::layout::QuestionAreaColour)
+             .isValid());
 }
 
 void TestForm1::clickAndSpaceAskOneQuestionEach()
@@ -566,8 +574,8 @@ void TestForm1::radicalIsOneShapeOverTheValue()
         const std::vector<QRect> shapes = DarkShapes(image, area, value);
         QCOMPARE(shapes.size(), size_t(1));
         const QRect radical = shapes.front();
-        const QRect digits =
-            InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), kavrelo::layout::QuestionAreaColour);
+        const QRect digits = InkBox(image, InnerRect(image, f.Label("Label1")->geometry()),
+                                    kavrelo::layout::QuestionAreaColour);
         if (digits.isValid()) {
             QVERIFY2(radical.left() < digits.left() && radical.right() > digits.right(), shown);
         }
@@ -798,8 +806,8 @@ void TestForm1::weightsHoldAtEveryScale()
             QFont regular = fit.font;
             regular.setBold(false);
             const QWidget *widget = f.Element(element.name);
-            const kavrelo::TextFit plain =
-                kavrelo::FitText(textOf(element.name), regular, Qt::AlignLeft, widget->size(), fit.mask.devicePixelRatio());
+            const kavrelo::TextFit plain = kavrelo::FitText(textOf(element.name), regular, Qt::AlignLeft,
+                                                            widget->size(), fit.mask.devicePixelRatio());
             const double density = InkDensity(fit);
             const double ratio = density / InkDensity(plain);
             const QString where = QStringLiteral("%1 in %2x%3 at %4 px: ink %5, %6 x regular")
@@ -882,15 +890,16 @@ void TestForm1::questionsAreSpoken()
     static QStringList announced;
     announced.clear();
     QAccessible::setActive(true);
-    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+    const QAccessible::UpdateHandler previous =
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        if (event->type() == QAccessible::Announcement) {
-            announced << static_cast<QAccessibleAnnouncementEvent *>(event)->message();
-        }
+            if (event->type() == QAccessible::Announcement) {
+                announced << static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+            }
 #else
-        Q_UNUSED(event);
+            Q_UNUSED(event);
 #endif
-    });
+        });
     const auto restore = qScopeGuard([previous] {
         QAccessible::installUpdateHandler(previous);
         QAccessible::setActive(false);
@@ -924,7 +933,8 @@ void TestForm1::questionsAreSpoken()
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         QCOMPARE(announced, asked);
 #else
-        QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Description), question());
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Description),
+                 question());
         QVERIFY(notification());
         QVERIFY(notification()->state().invisible);
         QCOMPARE(notification()->text(QAccessible::Name), question());

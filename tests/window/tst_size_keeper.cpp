@@ -105,11 +105,13 @@ void TestSizeKeeper::maximizedIsLeft()
     KeptWindow k;
     QSignalSpy states(k.window.windowHandle(), &QWindow::windowStateChanged);
     k.window.windowHandle()->setWindowStates(Qt::WindowMaximized);
-    QVERIFY(QTest::qWaitFor([&] { return states.count() >= 2 && k.window.windowState() == Qt::WindowNoState; }));
+    QVERIFY(
+        QTest::qWaitFor([&] { return states.count() >= 2 && k.window.windowState() == Qt::WindowNoState; }));
     QVERIFY(QTest::qWaitFor([&] { return k.HasOwnSize(); }));
     // And again: the first time is not the only one.
     k.window.windowHandle()->setWindowStates(Qt::WindowMaximized);
-    QVERIFY(QTest::qWaitFor([&] { return states.count() >= 4 && k.window.windowState() == Qt::WindowNoState; }));
+    QVERIFY(
+        QTest::qWaitFor([&] { return states.count() >= 4 && k.window.windowState() == Qt::WindowNoState; }));
     QVERIFY(QTest::qWaitFor([&] { return k.HasOwnSize(); }));
 }
 
