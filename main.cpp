@@ -5,6 +5,7 @@
 #include "fonts.h"
 #include "form1.h"
 #include "platform.h"
+#include "startup_messages.h"
 
 #include <QApplication>
 
@@ -16,9 +17,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     kavrelo::platform::ChoosePlatform();
-    kavrelo::platform::ExitCleanlyOnFatalErrors();
+    kavrelo::startup_messages::ExitCleanlyOnFatalErrors();
     QApplication app(argc, argv);
-    kavrelo::platform::RestoreMessageHandler();
+    kavrelo::startup_messages::RestoreMessageHandler();
     QApplication::setApplicationName(QStringLiteral("Kavrelo"));
     // Desktops find the icon and name through the installed desktop entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(KAVRELO_APP_ID));

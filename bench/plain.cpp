@@ -5,8 +5,8 @@
 // plain widgets, with the same faces, sizes, colours, texts and pictures, and
 // nothing measured or placed by the program.
 #include "fonts.h"
-#include "layout.h"
 #include "platform.h"
+#include "qt_design.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -15,7 +15,7 @@
 #include <QPushButton>
 
 using namespace kavrelo;
-using namespace kavrelo::layout;
+using namespace kavrelo::qt_design;
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 namespace kavrelo {
 
-using namespace layout;
+using namespace qt_design;
 
 namespace {
 
@@ -92,8 +92,9 @@ void DesignLayout::setGeometry(const QRect &area)
         connect(handle, &QWindow::screenChanged, this, [this] { setGeometry(geometry()); });
     }
 
-    scale_ = std::clamp(std::min(qreal(area.width()) / design_.width(), qreal(area.height()) / design_.height()),
-                        qreal(0.01), qreal(1));
+    scale_ =
+        std::clamp(std::min(qreal(area.width()) / design_.width(), qreal(area.height()) / design_.height()),
+                   qreal(0.01), qreal(1));
     const qreal ratio = window->devicePixelRatioF();
     const int step = DeviceStep(ratio);
     const auto snap = [step](qreal pixels) { return step * static_cast<int>(std::lround(pixels / step)); };
@@ -148,7 +149,8 @@ void DesignLayout::setGeometry(const QRect &area)
 
 void DesignLayout::addItem(QLayoutItem *item)
 {
-    elements_.append({item, {0, 0, design_.width() * TwipsPerPixel, design_.height() * TwipsPerPixel}, {}, {}});
+    elements_.append(
+        {item, {0, 0, design_.width() * TwipsPerPixel, design_.height() * TwipsPerPixel}, {}, {}});
 }
 
 QLayoutItem *DesignLayout::itemAt(int index) const

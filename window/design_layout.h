@@ -3,14 +3,13 @@
 
 #pragma once
 
-#include "layout.h"
+#include "qt_design.h"
 
 #include <QFont>
 #include <QLayout>
 #include <QList>
 #include <QPixmap>
 #include <QPointer>
-
 
 namespace kavrelo {
 
@@ -30,14 +29,14 @@ public:
 
     // Adds an element, stacked above those added before. Its font (if given,
     // as set now on the widget) and its label's picture are scaled with it.
-    void Add(QWidget *element, layout::TwipRect rect, bool scaleFont = false);
+    void Add(QWidget *element, qt_design::TwipRect rect, bool scaleFont = false);
 
     // Scale (0 < scale <= 1) and top-left corner (logical px in the parent)
     // of the design as last placed.
     qreal Scale() const { return scale_; }
     QPointF Origin() const { return origin_; }
     // A length or point of the design, twips, in the parent's logical px.
-    qreal Map(int twips) const { return twips * scale_ / layout::TwipsPerPixel; }
+    qreal Map(int twips) const { return twips * scale_ / qt_design::TwipsPerPixel; }
     QPointF Map(int leftTwips, int topTwips) const;
 
     QSize sizeHint() const override;
@@ -55,8 +54,8 @@ signals:
 private:
     struct Element {
         QLayoutItem *item;
-        layout::TwipRect rect;
-        QFont font;     // as set before scaling; pixel size 0 when not scaled
+        qt_design::TwipRect rect;
+        QFont font;      // as set before scaling; pixel size 0 when not scaled
         QPixmap picture; // a label's picture before scaling
     };
 

@@ -3,7 +3,7 @@
 
 #include "fonts.h"
 
-#include "layout.h"
+#include "qt_design.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -52,7 +52,7 @@ bool IsFixedPitch(const QString &family)
 // come with Japanese Windows and its Japanese font features, in both pitches.
 QStringList StandIns(Pitch)
 {
-    return layout::ToQStringList(design::WindowsStandIns);
+    return qt_design::ToQStringList(design::WindowsStandIns);
 }
 
 QString JapaneseFontHint()
@@ -66,8 +66,8 @@ QString JapaneseFontHint()
 // proportional.
 QStringList StandIns(Pitch pitch)
 {
-    return layout::ToQStringList(pitch == Pitch::Fixed ? design::LinuxFixedStandIns
-                                                       : design::LinuxProportionalStandIns);
+    return qt_design::ToQStringList(pitch == Pitch::Fixed ? design::LinuxFixedStandIns
+                                                          : design::LinuxProportionalStandIns);
 }
 
 QString JapaneseFontHint()
@@ -81,14 +81,14 @@ QString JapaneseFontHint()
 
 QStringList PreferredFamilies(Pitch pitch)
 {
-    return (pitch == Pitch::Fixed ? layout::FixedDesignFamilies : layout::ProportionalDesignFamilies)
+    return (pitch == Pitch::Fixed ? qt_design::FixedDesignFamilies : qt_design::ProportionalDesignFamilies)
            + StandIns(pitch);
 }
 
 bool IsDesignFace(const QString &family)
 {
-    return layout::FixedDesignFamilies.contains(family)
-           || layout::ProportionalDesignFamilies.contains(family);
+    return qt_design::FixedDesignFamilies.contains(family)
+           || qt_design::ProportionalDesignFamilies.contains(family);
 }
 
 QStringList ChooseFamilies(const QStringList &preferred, Pitch pitch)
@@ -118,7 +118,7 @@ QFont MakeFont(Pitch pitch, double points, bool bold)
 {
     QFont font;
     font.setFamilies(ChooseFamilies(PreferredFamilies(pitch), pitch));
-    font.setPixelSize(layout::PointsToPixels(points));
+    font.setPixelSize(qt_design::PointsToPixels(points));
     font.setBold(bold);
     return font;
 }

@@ -6,8 +6,8 @@
 #include "accessibility.h"
 #include "design_layout.h"
 #include "fonts.h"
-#include "layout.h"
 #include "platform.h"
+#include "qt_design.h"
 #include "radical.h"
 #include "size_keeper.h"
 #include "text_button.h"
@@ -20,7 +20,7 @@
 
 namespace kavrelo {
 
-using namespace layout;
+using namespace qt_design;
 
 Form1::Form1(QWidget *parent)
     : QWidget(parent, platform::FixedWindowFlags())

@@ -3,43 +3,13 @@
 
 #include "platform.h"
 
-#include "layout.h"
-
 #include <QGuiApplication>
-#include <QList>
 #include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace kavrelo::platform {
-
-namespace {
-
-QtMessageHandler previousHandler = nullptr;
-
-struct HeldMessage {
-    QtMsgType type;
-    QString message;
-};
-// Messages held back while the application starts; the first usually names
-// the cause of a fatal error that follows.
-QList<HeldMessage> held;
-
-void FatalToExit(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtFatalMsg) {
-        held.append({type, message});
-        return;
-    }
-    const QString cause = held.isEmpty() ? message : held.first().message;
-    std::fprintf(stderr, "kavrelo: cannot start: %s\n", qPrintable(cause.section(QLatin1Char('\n'), 0, 0)));
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
-} // namespace
 
 bool DisplayAvailable()
 {
@@ -75,30 +45,6 @@ void ChoosePlatform()
     if (platforms != qpaPlatform) {
         qputenv("QT_QPA_PLATFORM", platforms);
     }
-}
-
-void ExitCleanlyOnFatalErrors()
-{
-    previousHandler = qInstallMessageHandler(FatalToExit);
-}
-
-void RestoreMessageHandler()
-{
-    qInstallMessageHandler(previousHandler);
-    for (const HeldMessage &m : std::as_const(held)) {
-        switch (m.type) {
-        case QtDebugMsg:
-            qDebug("%s", qPrintable(m.message));
-            break;
-        case QtInfoMsg:
-            qInfo("%s", qPrintable(m.message));
-            break;
-        default:
-            qWarning("%s", qPrintable(m.message));
-            break;
-        }
-    }
-    held.clear();
 }
 
 Qt::WindowFlags FixedWindowFlags()

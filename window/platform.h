@@ -25,13 +25,6 @@ QByteArray PreferredPlatforms(const QByteArray &qpaPlatform, const QByteArray &d
 // process's environment.
 void ChoosePlatform();
 
-// From here until RestoreMessageHandler, messages are held back, and a fatal
-// error (such as a display that cannot be opened) prints one line naming its
-// cause and ends the program with status 1 instead of aborting.
-void ExitCleanlyOnFatalErrors();
-// Passes the held messages on and handles messages as before.
-void RestoreMessageHandler();
-
 // The window's frame: a title with the close button and the system menu, no
 // minimize or maximize button, and on Windows a border that cannot be dragged.
 Qt::WindowFlags FixedWindowFlags();

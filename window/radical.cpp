@@ -5,7 +5,7 @@
 
 #include "design_layout.h"
 #include "fonts.h"
-#include "layout.h"
+#include "qt_design.h"
 #include "text_label.h"
 
 #include <QFontInfo>
@@ -41,7 +41,7 @@ void RadicalBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRectF bar = bar_.translated(-pos());
     if (rowColours_.isEmpty()) {
-        painter.fillRect(bar, layout::TextColour);
+        painter.fillRect(bar, qt_design::TextColour);
         return;
     }
     const qreal row = bar.height() / qreal(rowColours_.size());
@@ -76,7 +76,7 @@ Radical::Radical(TextLabel *glyph, RadicalBar *bar, const QWidget *value, const 
 
 void Radical::Place()
 {
-    using namespace layout;
+    using namespace qt_design;
     const qreal ratio = glyph_->devicePixelRatioF();
     glyph_->SetShift({});
     const TextFit fit = glyph_->Fit();

@@ -3,7 +3,7 @@
 
 #include "accessibility.h"
 #include "fonts.h"
-#include "layout.h"
+#include "qt_design.h"
 #include "question_table.h"
 #include "radical.h"
 #include "text_button.h"
@@ -214,8 +214,8 @@ void TestForm1::window()
     const qreal ratio = image.devicePixelRatio();
     QVERIFY(qAbs(image.width() - ClientSize.width() * ratio) <= 1);
     QVERIFY(qAbs(image.height() - ClientSize.height() * ratio) <= 1);
-    QCOMPARE(QColor(image.pixel(2, 2)), kavrelo::layout::WindowColour);
-    QCOMPARE(QColor(image.pixel(image.width() - 3, qRound(120 * ratio))), kavrelo::layout::WindowColour);
+    QCOMPARE(QColor(image.pixel(2, 2)), kavrelo::qt_design::WindowColour);
+    QCOMPARE(QColor(image.pixel(image.width() - 3, qRound(120 * ratio))), kavrelo::qt_design::WindowColour);
 }
 
 // A frame button or shortcut that maximizes the window leaves it in the
@@ -256,7 +256,7 @@ void TestForm1::fullScreenIsKept()
     const qreal scale = qMin(
         1.0, qMin(screen.width() / qreal(ClientSize.width()), screen.height() / qreal(ClientSize.height())));
     const QRect area = f.Label("Label3")->geometry();
-    const QRect own = kavrelo::layout::ToPixels(kavrelo::layout::Label3Rect);
+    const QRect own = kavrelo::qt_design::ToPixels(kavrelo::qt_design::Label3Rect);
     const QString where = QStringLiteral("question area %1,%2 %3x%4 in %5x%6")
                               .arg(area.x())
                               .arg(area.y())
@@ -270,8 +270,8 @@ void TestForm1::fullScreenIsKept()
                  <= 3,
              qPrintable(where));
     const QImage image = f.Grab();
-    QCOMPARE(QColor(image.pixel(1, 1)), kavrelo::layout::WindowColour);
-    QCOMPARE(QColor(image.pixel(image.width() - 2, image.height() - 2)), kavrelo::layout::WindowColour);
+    QCOMPARE(QColor(image.pixel(1, 1)), kavrelo::qt_design::WindowColour);
+    QCOMPARE(QColor(image.pixel(image.width() - 2, image.height() - 2)), kavrelo::qt_design::WindowColour);
     QCOMPARE(f.Label("Label2")->text(), heading);
 
     f.form.windowHandle()->setWindowStates(Qt::WindowNoState);
@@ -334,10 +334,10 @@ void TestForm1::designIsWholeInAnySizeKept()
              qPrintable(where));
 
     const QImage image = f.Grab();
-    QCOMPARE(QColor(image.pixel(0, 0)), kavrelo::layout::WindowColour);
-    QCOMPARE(QColor(image.pixel(image.width() - 1, image.height() - 1)), kavrelo::layout::WindowColour);
-    const QColor yellow = kavrelo::layout::QuestionAreaColour;
-    for (const auto &[name, background] : {std::pair{"Label2", kavrelo::layout::HeadingColour},
+    QCOMPARE(QColor(image.pixel(0, 0)), kavrelo::qt_design::WindowColour);
+    QCOMPARE(QColor(image.pixel(image.width() - 1, image.height() - 1)), kavrelo::qt_design::WindowColour);
+    const QColor yellow = kavrelo::qt_design::QuestionAreaColour;
+    for (const auto &[name, background] : {std::pair{"Label2", kavrelo::qt_design::HeadingColour},
                                            std::pair{"Label3", yellow}, std::pair{"Label1", yellow}}) {
         const QRect area = InnerRect(image, f.Label(name)->geometry());
         QVERIFY2(InkBox(image, area, background).isValid(), name);
@@ -395,7 +395,7 @@ void TestForm1::elements_data()
     QTest::addColumn<QString>("text");
 
     const QColor red(0xFF, 0x00, 0x00);
-    const QColor yellow = kavrelo::layout::QuestionAreaColour;
+    const QColor yellow = kavrelo::qt_design::QuestionAreaColour;
     const int centred = Qt::AlignHCenter;
     const int left = Qt::AlignLeft;
     const Faces faces = ExpectedFaces();
@@ -481,7 +481,7 @@ void TestForm1::drawingOrder()
     f.form.ShowValue("88");
     const QImage image = f.Grab();
     QVERIFY(
-        InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), kavrelo::layout::QuestionAreaColour)
+        InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), kavrelo::qt_design::QuestionAreaColour)
             .isValid());
     const QRectF bar = f.Element<RadicalBar>("Line3")->Bar();
     QVERIFY(IsDark(image.pixel((bar.center() * image.devicePixelRatio()).toPoint())));
@@ -494,9 +494,9 @@ void TestForm1::firstShown()
     QCOMPARE(f.Label("Label1")->text(), QString());
     QCOMPARE(f.form.Drill().QuestionNumber(), std::int16_t(0));
     const QImage image = f.Grab();
-    QVERIFY(
-        !InkBox(image, InnerRect(image, f.Label("Label1")->geometry()), kavrelo::layout::QuestionAreaColour)
-             .isValid());
+    QVERIFY(!InkBox(image, InnerRect(image, f.Label("Label1")->geometry()),
+                    kavrelo::qt_design::QuestionAreaColour)
+                 .isValid());
 }
 
 void TestForm1::clickAndSpaceAskOneQuestionEach()
@@ -575,7 +575,7 @@ void TestForm1::radicalIsOneShapeOverTheValue()
         QCOMPARE(shapes.size(), size_t(1));
         const QRect radical = shapes.front();
         const QRect digits = InkBox(image, InnerRect(image, f.Label("Label1")->geometry()),
-                                    kavrelo::layout::QuestionAreaColour);
+                                    kavrelo::qt_design::QuestionAreaColour);
         if (digits.isValid()) {
             QVERIFY2(radical.left() < digits.left() && radical.right() > digits.right(), shown);
         }
@@ -646,8 +646,8 @@ void TestForm1::textStaysInsideItsLabel_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("background");
 
-    const QColor red = kavrelo::layout::HeadingColour;
-    const QColor yellow = kavrelo::layout::QuestionAreaColour;
+    const QColor red = kavrelo::qt_design::HeadingColour;
+    const QColor yellow = kavrelo::qt_design::QuestionAreaColour;
     for (const char *heading :
          {"第0問", "第8問", "第10問", "第888問", "第9999問", "第10000問", "第32767問"}) {
         QTest::addRow("heading %s", heading) << "Label2" << QString::fromUtf8(heading) << red;

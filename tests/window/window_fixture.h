@@ -4,7 +4,7 @@
 #pragma once
 
 #include "form1.h"
-#include "layout.h"
+#include "qt_design.h"
 
 #include <QImage>
 #include <QLabel>
@@ -13,13 +13,13 @@
 #include <QtMath>
 
 // The design in logical px, from the program's own statement of it.
-inline const QSize ClientSize(kavrelo::layout::ToPixels(kavrelo::layout::ClientWidth),
-                              kavrelo::layout::ToPixels(kavrelo::layout::ClientHeight));
+inline const QSize ClientSize(kavrelo::qt_design::ToPixels(kavrelo::qt_design::ClientWidth),
+                              kavrelo::qt_design::ToPixels(kavrelo::qt_design::ClientHeight));
 
 // The union of the design's elements at its own size, logical px.
 inline QRect DesignBox()
 {
-    using namespace kavrelo::layout;
+    using namespace kavrelo::qt_design;
     return ToPixels(Label2Rect)
         .united(ToPixels(Command1Rect))
         .united(ToPixels(Label3Rect))

@@ -14,7 +14,7 @@
 
 // The design (design.h) in Qt's types: rectangles in logical pixels at 96 dpi,
 // colours, texts and face names. Qt maps logical to device pixels.
-namespace kavrelo::layout {
+namespace kavrelo::qt_design {
 
 using design::ButtonPoints;
 using design::ClientHeight;
@@ -80,4 +80,4 @@ inline const QString QuestionSeparator = ToQString(design::QuestionSeparator);
 inline const QStringList FixedDesignFamilies = ToQStringList(design::FixedDesignFamilies);
 inline const QStringList ProportionalDesignFamilies = ToQStringList(design::ProportionalDesignFamilies);
 
-} // namespace kavrelo::layout
+} // namespace kavrelo::qt_design
