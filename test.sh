@@ -9,23 +9,23 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
-source tests/processes.sh
+source tests/lib/processes.sh
 
 kavrelo_install "${KAVRELO_BUILD_PACKAGES[@]}" "${KAVRELO_TEST_PACKAGES[@]}" "${KAVRELO_WEB_PACKAGES[@]}"
 kavrelo_install_npm_tools
 
 # Everything the suite starts carries this tag; whatever of it still runs at
 # the end is a fault of the suite, reported and ended.
-KAVRELO_SUITE_TAG="suite-$$-$RANDOM"
-export KAVRELO_SUITE_TAG
+kavrelo_tag suite
+suite=$KAVRELO_TEST_TAG
 leftovers() {
     local pids
-    pids=$(tagged_processes KAVRELO_SUITE_TAG "$KAVRELO_SUITE_TAG")
+    pids=$(tagged_processes "$suite")
     [ -n "$pids" ] || return 0
     echo "left running by the suite:"
     # shellcheck disable=SC2086
     ps -o pid=,args= -p $pids | sed 's/^/  /'
-    end_tagged KAVRELO_SUITE_TAG "$KAVRELO_SUITE_TAG"
+    end_tagged "$suite"
     return 1
 }
 trap 'leftovers >/dev/null || true' EXIT

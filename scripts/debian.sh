@@ -18,6 +18,7 @@
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 source "$repo/scripts/deps.sh"
+source "$repo/tests/lib/processes.sh"
 
 if [ "$(id -u)" -ne 0 ]; then
     exec sudo --preserve-env=CI,KAVRELO_DEBIAN_MIRROR,KAVRELO_OUT "$0" "$@"
@@ -62,19 +63,21 @@ fi
 root=$(mktemp -d /var/tmp/kavrelo-$suite.XXXXXX)
 mounts=()
 
-# Ends every process whose root is the new root, then unmounts, then removes it.
-cleanup() {
-    local status=$? pid i
-    set +e
-    for i in 1 2 3 4 5 6 7 8 9 10; do
-        local left=()
-        for pid in /proc/[0-9]*; do
-            [ "$(readlink "$pid/root" 2>/dev/null)" = "$root" ] && left+=("${pid#/proc/}")
-        done
-        [ ${#left[@]} -eq 0 ] && break
-        kill $([ "$i" -gt 5 ] && echo -KILL) "${left[@]}" 2>/dev/null
-        sleep 0.5
+# The processes whose root is the new root: all that runs in it, whatever
+# environment it has.
+processes_in_root() {
+    local pid
+    for pid in /proc/[0-9]*; do
+        [ "$(readlink "$pid/root" 2>/dev/null)" = "$root" ] && echo "${pid#/proc/}"
     done
+    return 0
+}
+
+# Ends every process in the new root, then unmounts, then removes it.
+cleanup() {
+    local status=$? i
+    set +e
+    end_processes processes_in_root
     for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
         umount "${mounts[i]}" 2>/dev/null || umount -l "${mounts[i]}"
     done

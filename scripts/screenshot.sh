@@ -6,7 +6,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 out=$2
-source "$(dirname "$0")/../tests/e2e/xsession.sh"
+source "$(dirname "$0")/../tests/lib/xsession.sh"
 start_xsession
 "$program" &
 pid=$!

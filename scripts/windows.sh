@@ -120,7 +120,7 @@ build_program() {
     [ "${CI:-}" = true ] && warnings=(-DKAVRELO_WARNINGS_AS_ERRORS=ON)
     cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$qt" \
         "${host_qt[@]}" -DCMAKE_BUILD_TYPE=Release "${warnings[@]}" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/tests/windows/wine-run.sh" >/dev/null
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$repo/tests/wine/wine-run.sh" >/dev/null
     cmake --build "$build"
     rm -rf "$dist"
     cmake --install "$build" --prefix "$dist/Kavrelo" >/dev/null
@@ -146,6 +146,6 @@ test | all)
     cmake -S . -B "$repo/build/windows-design" -G Ninja -DKAVRELO_DESKTOP=OFF >/dev/null
     cmake --build "$repo/build/windows-design" --target design_json >/dev/null
     export KAVRELO_DESIGN_JSON=$repo/build/windows-design/design.json
-    tests/windows/run.sh "$build" "$dist"
+    tests/wine/run.sh "$build" "$dist"
     ;;
 esac

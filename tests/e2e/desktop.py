@@ -14,7 +14,6 @@ a time-out), daemons that detach from their parent included.
 import json
 import os
 import pwd
-import random
 import shutil
 import signal
 import subprocess
@@ -28,6 +27,8 @@ from Xlib import display as xdisplay
 from Xlib import error as xerror
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from harness import SKIP, Checks, end_tagged, new_tag, skip, wait_for  # noqa: E402,F401  (shared with the tests)
 
 # The design, logical px: the client area and its elements at their own size,
 # as the build writes it from the program's own statement of the design (the
@@ -44,64 +45,6 @@ BUTTON = tuple(DESIGN["Command1"])
 QUESTION = tuple(DESIGN["Label3"])
 VALUE = tuple(DESIGN["Label1"])
 BANNER = tuple(DESIGN["Image1"])
-
-SKIP = 77
-
-
-def wait_for(condition, timeout=20.0, interval=0.05):
-    """condition's first true result, tried until timeout seconds have
-    passed; None when it never is."""
-    end = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > end:
-            return None
-        time.sleep(interval)
-
-
-class Checks:
-    """Reports each check as "ok: ..." or "FAIL: ..." and counts them."""
-
-    def __init__(self):
-        self.passes = 0
-        self.failures = 0
-
-    def check(self, what, ok):
-        print(("ok: " if ok else "FAIL: ") + what, flush=True)
-        if ok:
-            self.passes += 1
-        else:
-            self.failures += 1
-        return bool(ok)
-
-    def finish(self):
-        print(f"{self.passes} passed, {self.failures} failed", flush=True)
-        return 0 if self.failures == 0 else 1
-
-
-def skip(reason):
-    print(f"SKIPPED: {reason}", flush=True)
-    sys.exit(SKIP)
-
-
-def _tagged(name, value):
-    """Processes other than this one whose environment at start held
-    name=value."""
-    entry = f"{name}={value}".encode()
-    found = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit() or int(pid) == os.getpid():
-            continue
-        try:
-            with open(f"/proc/{pid}/environ", "rb") as environ:
-                if entry in environ.read().split(b"\0"):
-                    found.append(int(pid))
-        except OSError:
-            pass
-    return found
-
 
 class Program:
     """The program as started in a session."""
@@ -126,7 +69,7 @@ class Session:
     of the window managers or compositors."""
 
     def __init__(self, name):
-        self.tag = f"{name}-{os.getpid()}-{random.randrange(1 << 30)}"
+        self.tag = new_tag(name)
         self.env = dict(os.environ, KAVRELO_TEST_TAG=self.tag)
         for variable in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DISPLAY", "XAUTHORITY"):
             self.env.pop(variable, None)
@@ -152,16 +95,7 @@ class Session:
             except (xerror.XError, xerror.ConnectionClosedError, OSError, ConnectionError):
                 pass
             self.x = None
-        for attempt in range(60):
-            pids = _tagged("KAVRELO_TEST_TAG", self.tag)
-            if not pids:
-                break
-            for pid in pids:
-                try:
-                    os.kill(pid, signal.SIGKILL if attempt > 30 else signal.SIGTERM)
-                except OSError:
-                    pass
-            time.sleep(0.1)
+        end_tagged(self.tag)
         for child in self.children:
             try:
                 child.wait(1)

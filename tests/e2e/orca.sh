@@ -20,8 +20,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # the kernel ends the rest.
 source "$here/orca_session.sh"
 in_pid_namespace "$@"
-source "$here/xsession.sh"
-source "$here/../check.sh"
+source "$here/../lib/xsession.sh"
+source "$here/../lib/check.sh"
 
 start_orca_session
 

@@ -7,7 +7,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xsession.sh"
+source "$here/../lib/xsession.sh"
 start_xsession
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &

@@ -4,7 +4,7 @@
 # Reads the hardening of a release binary off its ELF headers.
 # Usage: hardening.sh PROGRAM
 set -euo pipefail
-source "$(dirname "$0")/../check.sh"
+source "$(dirname "$0")/../lib/check.sh"
 program=$1
 header=$(readelf -h "$program")
 dynamic=$(readelf -d "$program")

@@ -5,7 +5,7 @@
 # checks both, the licence and the versions they carry.
 # Usage: install.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
-source "$(dirname "$0")/../check.sh"
+source "$(dirname "$0")/../lib/check.sh"
 build=$(realpath "$1")
 source_dir=$(realpath "$2")
 version=$3

@@ -5,10 +5,13 @@
 # Installs a built package with apt, which resolves its dependencies from the
 # distribution, and runs the installed program as a user would, under Xvfb
 # with openbox.
-# Meant for a fresh system (see scripts/debian.sh). Usage: installed_deb.sh DEB
+# Meant for a fresh system (see scripts/debian.sh).
+# Usage: KAVRELO_DESIGN_JSON=FILE installed_deb.sh DEB   (FILE: the design.json of the build)
 set -euo pipefail
+: "${KAVRELO_DESIGN_JSON:?the design.json the build wrote}"
+export KAVRELO_DESIGN_JSON
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../check.sh"
+source "$here/../lib/check.sh"
 source "$here/../../scripts/deps.sh"
 deb=$(realpath "$1")
 

@@ -21,12 +21,11 @@ from PIL import Image
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop import Checks, wait_for  # noqa: E402
+sys.dont_write_bytecode = True  # nothing is written into the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from harness import Checks, wait_for  # noqa: E402
 
 __all__ = ["Checks", "Chromium", "Server", "load_design", "wait_for"]
-
-sys.dont_write_bytecode = True
 
 
 def load_design(path):

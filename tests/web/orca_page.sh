@@ -14,8 +14,8 @@ e2e=$here/../e2e
 
 source "$e2e/orca_session.sh"
 in_pid_namespace "$@"
-source "$e2e/xsession.sh"
-source "$e2e/../check.sh"
+source "$e2e/../lib/xsession.sh"
+source "$e2e/../lib/check.sh"
 
 if ! command -v chromium >/dev/null; then
     echo "SKIPPED: chromium is not installed"

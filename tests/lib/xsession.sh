@@ -8,7 +8,7 @@
 # the openbox window manager (none when bare); exports DISPLAY and
 # DBUS_SESSION_BUS_ADDRESS.
 # Everything started from the sourcing shell on, the session included, carries
-# KAVRELO_TEST_TAG in its environment, and all of it is ended when that shell
+# a tag of its own (processes.sh), and all of it is ended when that shell
 # exits, whether it passes, fails, is interrupted or is stopped by a time-out
 # (SIGTERM).
 # wait_for_window TITLE prints the id of the first window with that title.
@@ -16,13 +16,11 @@
 # closed_status to the program's exit status (124 when it has not ended
 # within ten seconds).
 
-KAVRELO_TEST_TAG="$(basename "$0" .sh)-$$-$RANDOM"
-export KAVRELO_TEST_TAG
-
-source "$(dirname "${BASH_SOURCE[0]}")/../processes.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/processes.sh"
+kavrelo_tag "$(basename "$0" .sh)"
 
 stop_xsession() {
-    end_tagged KAVRELO_TEST_TAG "$KAVRELO_TEST_TAG"
+    end_tagged "$KAVRELO_TEST_TAG"
     # A child whose environment no longer shows the tag (a process may write
     # over it) and that is still there after five seconds is killed, so that
     # waiting for the children ends.

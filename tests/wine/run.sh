@@ -13,11 +13,10 @@ msi=$(ls "$dist"/Kavrelo-*-x64.msi)
 here=$(cd "$(dirname "$0")" && pwd)
 : "${KAVRELO_WINDOWS_QT:?the Qt for MinGW prefix}"
 
-KAVRELO_TEST_TAG="windows-$$-$RANDOM"
-export KAVRELO_TEST_TAG
-source "$here/../processes.sh"
+source "$here/../lib/processes.sh"
+kavrelo_tag wine
 work=$(mktemp -d)
-trap 'end_tagged KAVRELO_TEST_TAG "$KAVRELO_TEST_TAG"; rm -rf "$work"' EXIT
+trap 'end_tagged "$KAVRELO_TEST_TAG"; rm -rf "$work"' EXIT
 
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mingw=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")

@@ -13,7 +13,7 @@ set -euo pipefail
 dist=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
-source "$here/../check.sh"
+source "$here/../lib/check.sh"
 source "$repo/scripts/deps.sh"
 source "$repo/scripts/sign.sh"
 

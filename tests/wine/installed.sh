@@ -10,8 +10,8 @@ set -euo pipefail
 build=$(realpath "$1")
 msi=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../e2e/xsession.sh"
-source "$here/../check.sh"
+source "$here/../lib/xsession.sh"
+source "$here/../lib/check.sh"
 
 work=$(mktemp -d)
 trap 'stop_xsession; rm -rf "$work"' EXIT
