@@ -33,12 +33,26 @@ port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$home/server.log" | head -n 1)
 profile=$home/chromium
 mkdir -p "$profile/Default"
 echo '{"translate":{"enabled":false}}' >"$profile/Default/Preferences"
+start_chromium() {
+    chromium --no-sandbox --user-data-dir="$profile" --no-first-run --no-default-browser-check --disable-gpu \
+        --password-store=basic --force-renderer-accessibility --disable-background-networking \
+        --disable-component-update --disable-sync --window-size=1024,700 \
+        "http://127.0.0.1:$port/" >>"$home/chromium.log" 2>&1 &
+    chromium_pid=$!
+}
 opened=$(now)
-chromium --no-sandbox --user-data-dir="$profile" --no-first-run --no-default-browser-check --disable-gpu \
-    --password-store=basic --force-renderer-accessibility --disable-background-networking \
-    --disable-component-update --disable-sync --window-size=1024,700 \
-    "http://127.0.0.1:$port/" >"$home/chromium.log" 2>&1 &
-window=$(wait_for_window 'Kavrelo - Chromium')
+start_chromium
+# As a person would, starts Chromium once more where it ended before showing
+# the page (seen once in a whole suite's run: a failed check at its start),
+# and says so.
+if ! window=$(wait_for_window 'Kavrelo - Chromium') && ! kill -0 "$chromium_pid" 2>/dev/null; then
+    echo "note: Chromium ended before it showed the page; the end of its log:"
+    tail -n 5 "$home/chromium.log" | sed 's/^/  /'
+    opened=$(now)
+    start_chromium
+    window=$(wait_for_window 'Kavrelo - Chromium')
+fi
+[ -n "$window" ] || exit 1
 # Orca 43 reads the loaded page's title; Orca 48 and 51 speak the focused button.
 check "on opening Orca reads the page" eventually_for 60 spoken_since "$opened" 'Kavrelo|出題'
 nothing_announced() { ! spoken | grep -q 'ルート'; }
