@@ -14,6 +14,7 @@ a time-out), daemons that detach from their parent included.
 import json
 import os
 import pwd
+import re
 import shutil
 import signal
 import subprocess
@@ -45,6 +46,11 @@ BUTTON = tuple(DESIGN["Command1"])
 QUESTION = tuple(DESIGN["Label3"])
 VALUE = tuple(DESIGN["Label1"])
 BANNER = tuple(DESIGN["Image1"])
+
+def version_tuple(text):
+    """(major, minor) of a version such as "6.8.2"."""
+    return tuple(int(part) for part in re.findall(r"\d+", text)[:2])
+
 
 class Program:
     """The program as started in a session."""

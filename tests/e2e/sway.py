@@ -40,10 +40,6 @@ exec {started}
 """
 
 
-def version_tuple(text):
-    return tuple(int(part) for part in re.findall(r"\d+", text)[:2])
-
-
 def nodes(node):
     yield node
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
@@ -168,7 +164,7 @@ class Test:
 
         # Qt 6.4's Wayland plugin holds the window at its size limits whatever
         # a compositor configures: the program never learns a tile's size.
-        tiles = not native or version_tuple(self.qt_version) >= (6, 8)
+        tiles = not native or desktop.version_tuple(self.qt_version) >= (6, 8)
         if not tiles:
             print(f"SKIPPED: sway: tiles with Qt {self.qt_version} on Wayland, which keeps the window at its"
                   " size limits (known Qt 6.4 limit; through XWayland tiles are whole)")

@@ -39,10 +39,6 @@ AWAY = (OUTPUT[0] + 40, OUTPUT[1] + 20)
 SOCKET = "kavrelo-test"
 
 
-def version_tuple(text):
-    return tuple(int(part) for part in re.findall(r"\d+", text)[:2])
-
-
 class ProtocolLog:
     """What a native Wayland client has sent and received, from its
     WAYLAND_DEBUG log; libwayland writes object@id before 1.23, object#id
@@ -278,7 +274,7 @@ class Test:
 
         # Qt 6.4 keeps a fixed size when the compositor maximizes the window
         # on its own, before the program can know, and Weston ends it for that.
-        if version_tuple(qt_version) < (6, 5):
+        if desktop.version_tuple(qt_version) < (6, 5):
             print(f"SKIPPED: weston: super+shift+m with Qt {qt_version}, which ends the program (known Qt 6.4 fault)")
         else:
             self.steady()

@@ -43,8 +43,7 @@ private slots:
 
 void TestAccessibility::initTestCase()
 {
-    accessibility::UseTextLanguage();
-    accessibility::Install(Form1::staticMetaObject);
+    PrepareAsTheProgramDoes();
 }
 
 void TestAccessibility::accessibleNames_data()

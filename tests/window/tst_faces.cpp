@@ -41,8 +41,7 @@ private slots:
 
 void TestFaces::initTestCase()
 {
-    accessibility::UseTextLanguage();
-    accessibility::Install(Form1::staticMetaObject);
+    PrepareAsTheProgramDoes();
 }
 
 // Where none of the listed faces is installed, any installed face that covers

@@ -46,8 +46,7 @@ private slots:
 
 void TestForm1::initTestCase()
 {
-    accessibility::UseTextLanguage();
-    accessibility::Install(Form1::staticMetaObject);
+    PrepareAsTheProgramDoes();
 }
 
 void TestForm1::window()

@@ -49,8 +49,7 @@ private slots:
 
 void TestRendering::initTestCase()
 {
-    accessibility::UseTextLanguage();
-    accessibility::Install(Form1::staticMetaObject);
+    PrepareAsTheProgramDoes();
 }
 
 // Where a window manager keeps a size of its own (a tile, a kiosk's screen),

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "accessibility.h"
 #include "form1.h"
 #include "qt_design.h"
 #include "question_table.h"
@@ -30,6 +31,14 @@ inline QRect DesignBox()
         .united(ToPixels(Label3Rect))
         .united(ToPixels(Label1Rect))
         .united(ToPixels(Image1Rect));
+}
+
+// What the program does before it makes its window: the texts' language, and
+// the window exposed to screen readers as a frame.
+inline void PrepareAsTheProgramDoes()
+{
+    kavrelo::accessibility::UseTextLanguage();
+    kavrelo::accessibility::Install(kavrelo::Form1::staticMetaObject);
 }
 
 // A shown Form1 with its elements, and helpers for reading a grab of it.
