@@ -113,13 +113,7 @@ void TestForm1::fullScreenIsKept()
         1.0, qMin(screen.width() / qreal(ClientSize.width()), screen.height() / qreal(ClientSize.height())));
     const QRect area = f.Label("Label3")->geometry();
     const QRect own = kavrelo::qt_design::ToPixels(kavrelo::qt_design::Label3Rect);
-    const QString where = QStringLiteral("question area %1,%2 %3x%4 in %5x%6")
-                              .arg(area.x())
-                              .arg(area.y())
-                              .arg(area.width())
-                              .arg(area.height())
-                              .arg(screen.width())
-                              .arg(screen.height());
+    const QString where = Where("question area", area, screen);
     QVERIFY2(qAbs(area.width() - own.width() * scale) <= 2, qPrintable(where));
     const int ownRight = ClientSize.width() - 1 - own.right();
     QVERIFY2(qAbs((area.left() - own.left() * scale) - (screen.width() - area.right() - 1 - ownRight * scale))

@@ -322,13 +322,7 @@ void TestRendering::buttonTextIsCentredOnItsInk()
         }
     }
     QVERIFY(ink.isValid());
-    const QString where = QStringLiteral("ink %1,%2 %3x%4 in %5x%6")
-                              .arg(ink.x())
-                              .arg(ink.y())
-                              .arg(ink.width())
-                              .arg(ink.height())
-                              .arg(image.width())
-                              .arg(image.height());
+    const QString where = Where("ink", ink, image.size());
     // Within a logical pixel of the middle: ink edges are faint and the
     // button may end inside a device pixel.
     const qreal ratio = image.devicePixelRatio();

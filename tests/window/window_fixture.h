@@ -33,6 +33,19 @@ inline QRect DesignBox()
         .united(ToPixels(Image1Rect));
 }
 
+// "WHAT x,y wxh in WxH", for a failed check's message.
+inline QString Where(const char *what, const QRect &rect, const QSize &in)
+{
+    return QStringLiteral("%1 %2,%3 %4x%5 in %6x%7")
+        .arg(QLatin1String(what))
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(in.width())
+        .arg(in.height());
+}
+
 // What the program does before it makes its window: the texts' language, and
 // the window exposed to screen readers as a frame.
 inline void PrepareAsTheProgramDoes()
