@@ -11,6 +11,7 @@ the session ends, however the test ends (a failure, an exception, SIGTERM from
 a time-out), daemons that detach from their parent included.
 """
 
+import glob
 import json
 import os
 import pwd
@@ -102,6 +103,7 @@ class Session:
                 pass
             self.x = None
         end_tagged(self.tag)
+        self._remove_stale_x_displays()
         for child in self.children:
             try:
                 child.wait(1)
@@ -112,6 +114,27 @@ class Session:
             # Not the runtime directory, which holds the compositors' sockets.
             shutil.copytree(self.work, keep, dirs_exist_ok=True, ignore=shutil.ignore_patterns("runtime*"))
         shutil.rmtree(self.work, ignore_errors=True)
+
+    def _remove_stale_x_displays(self):
+        """An XWayland display that a compositor run as 'nobody' left: its lock
+        file and socket, where the process the lock names has ended (cage
+        leaves them when it ends), so that no later X server meets them."""
+        nobody = pwd.getpwnam("nobody").pw_uid
+        for lock in glob.glob("/tmp/.X*-lock"):
+            try:
+                if os.stat(lock).st_uid != nobody:
+                    continue
+                with open(lock, "rb") as text:  # wlroots ends it with a NUL
+                    found = re.search(rb"\d+", text.read())
+                pid = int(found.group()) if found else 0
+                if pid and os.path.exists(f"/proc/{pid}"):
+                    continue
+                number = lock[len("/tmp/.X"):-len("-lock")]
+                for path in (lock, f"/tmp/.X11-unix/X{number}"):
+                    if os.path.exists(path) and os.stat(path).st_uid == nobody:
+                        os.remove(path)
+            except (OSError, ValueError):
+                pass
 
     def path(self, name):
         return os.path.join(self.work, name)
@@ -268,8 +291,8 @@ class Session:
         system's unprivileged user 'nobody' (XWayland lets in its own user by
         name, so the user needs an account), on the X server as its output
         window, with a runtime directory of its own; returns that directory,
-        where its sockets appear. The process keeps the session's tag and is
-        ended with the session."""
+        where its sockets appear, and the process. The process keeps the
+        session's tag and is ended with the session at the latest."""
         user = pwd.getpwnam("nobody")
         os.chmod(self.work, 0o711)
         runtime = self.path(f"runtime-{user.pw_name}")
@@ -277,10 +300,10 @@ class Session:
         os.chown(runtime, user.pw_uid, user.pw_gid)
         environment = {"XDG_RUNTIME_DIR": runtime, "HOME": runtime, "WLR_BACKENDS": "x11",
                        "WLR_RENDERER": "pixman", "WLR_X11_OUTPUTS": "1", **(env or {})}
-        self.spawn(["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups", *argv],
-                   env=environment, log=log)
+        process = self.spawn(["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups",
+                              *argv], env=environment, log=log)
         self.runtime_dir()
-        return runtime
+        return runtime, process
 
     def start_desktop(self, argv, log):
         """A compositor that runs a session command once its displays are up,

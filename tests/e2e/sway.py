@@ -22,6 +22,7 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 
 sys.dont_write_bytecode = True
@@ -66,7 +67,7 @@ class Sway:
         with open(config, "w", encoding="utf-8") as out:
             out.write(CONFIG.format(width=OUTPUT[0], height=OUTPUT[1], started=script))
         os.chmod(config, 0o644)
-        self.runtime = session.start_unprivileged(["sway", "-c", config], "sway.log")
+        self.runtime, self.process = session.start_unprivileged(["sway", "-c", config], "sway.log")
         if not desktop.wait_for(lambda: os.path.exists(self.written), 60):
             raise RuntimeError("sway did not start:\n" + open(session.path("sway.log"), errors="replace").read())
         values = dict(line.split("=", 1) for line in open(self.written, encoding="utf-8").read().splitlines()
@@ -74,6 +75,16 @@ class Sway:
         self.xwayland = values.get("DISPLAY")
         self.wayland = os.path.join(self.runtime, values["WAYLAND_DISPLAY"])
         self.socket = values["SWAYSOCK"]
+
+    def exit(self):
+        """Ends sway as its exit command does, so that it removes its
+        XWayland display's socket and lock file, which the user nobody owns."""
+        self("exit")
+        try:
+            self.process.wait(20)
+        except subprocess.TimeoutExpired:
+            self.process.terminate()
+            self.process.wait(20)
 
     def __call__(self, *command):
         """Sends sway a command; its reply, or None."""
@@ -225,7 +236,7 @@ def cage(session, checks, program):
     if not shutil.which("cage"):
         print("SKIPPED: cage: cage is not installed")
         return
-    runtime = session.start_unprivileged(["cage", "--", "sleep", "infinity"], "cage.log")
+    runtime, process = session.start_unprivileged(["cage", "--", "sleep", "infinity"], "cage.log")
     socket = desktop.wait_for(lambda: next(iter(glob.glob(os.path.join(runtime, "wayland-[0-9]"))), None), 30)
     if not checks.check("cage starts", socket is not None):
         return
@@ -253,6 +264,8 @@ def cage(session, checks, program):
     asked = len(re.findall(r"-> xdg_toplevel[@#]\d+\.unset_(?:maximized|fullscreen)\(", log))
     checks.check(f"cage: the program asks to leave the kiosk's state at most once (asked {asked} times)", asked <= 1)
     checks.check("cage: the program runs", kavrelo.alive())
+    process.terminate()
+    process.wait(20)
 
 
 def main(program, qt_version):
@@ -268,6 +281,9 @@ def main(program, qt_version):
                  native=False)
         test.run("native", {"DISPLAY": sway.xwayland, "WAYLAND_DISPLAY": sway.wayland,
                             "QT_QPA_PLATFORM": "wayland", "WAYLAND_DEBUG": "1"}, native=True)
+        sway.exit()
+        checks.check(f"sway removes its X display's lock file ({sway.xwayland})",
+                     desktop.wait_for(lambda: not os.path.exists(f"/tmp/.X{sway.xwayland.lstrip(':')}-lock"), 20))
     with desktop.Session("cage") as session:
         session.start_bus()
         session.start_x(1280, 800)

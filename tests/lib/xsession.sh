@@ -51,14 +51,21 @@ start_xsession() {
     export DISPLAY=":$number"
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
     [ "${1:-}" != bare ] || return 0
-    openbox --sm-disable >/dev/null 2>&1 &
-    # openbox is ready once it owns the window manager selection.
-    local i
-    for i in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    local log i
+    log=$(mktemp)
+    openbox --sm-disable >"$log" 2>&1 &
+    # openbox is ready once it owns the window manager selection; a loaded
+    # machine may take its time.
+    for i in $(seq 300); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            rm -f "$log"
+            return 0
+        fi
         sleep 0.1
     done
-    echo "openbox did not start" >&2
+    echo "openbox did not start on $DISPLAY; it said:" >&2
+    sed 's/^/  /' "$log" >&2
+    rm -f "$log"
     return 1
 }
 
