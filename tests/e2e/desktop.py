@@ -103,12 +103,14 @@ class Session:
                 pass
             self.x = None
         end_tagged(self.tag)
-        self._remove_stale_x_displays()
         for child in self.children:
             try:
                 child.wait(1)
             except subprocess.TimeoutExpired:
                 pass
+        # After the children are reaped: an ended child's process stays
+        # visible in /proc until then.
+        self._remove_stale_x_displays()
         keep = os.environ.get("KAVRELO_TEST_KEEP")
         if keep:
             # Not the runtime directory, which holds the compositors' sockets.

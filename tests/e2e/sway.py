@@ -236,7 +236,8 @@ def cage(session, checks, program):
     if not shutil.which("cage"):
         print("SKIPPED: cage: cage is not installed")
         return
-    runtime, process = session.start_unprivileged(["cage", "--", "sleep", "infinity"], "cage.log")
+    # cage ends with its application; the session ends both.
+    runtime, _ = session.start_unprivileged(["cage", "--", "sleep", "infinity"], "cage.log")
     socket = desktop.wait_for(lambda: next(iter(glob.glob(os.path.join(runtime, "wayland-[0-9]"))), None), 30)
     if not checks.check("cage starts", socket is not None):
         return
@@ -264,8 +265,6 @@ def cage(session, checks, program):
     asked = len(re.findall(r"-> xdg_toplevel[@#]\d+\.unset_(?:maximized|fullscreen)\(", log))
     checks.check(f"cage: the program asks to leave the kiosk's state at most once (asked {asked} times)", asked <= 1)
     checks.check("cage: the program runs", kavrelo.alive())
-    process.terminate()
-    process.wait(20)
 
 
 def main(program, qt_version):
