@@ -3,7 +3,9 @@
 # SPDX-License-Identifier: MIT
 # Builds Kavrelo for 64-bit Windows on a Debian host, and tests it under Wine.
 #
-# Usage: scripts/windows.sh [build|test|all]   (default: all)
+# Usage: scripts/windows.sh [deps|qt|build|test|all]   (default: all)
+#   deps: only install what it needs; qt: only build Qt for MinGW-w64, where
+#   it is not cached yet
 #
 # Qt for MinGW-w64 is built from Debian's own source package of the Qt the
 # host has (fetched and checked by apt from the mirror in the host's apt
@@ -32,6 +34,7 @@ step=${1:-all}
 
 kavrelo_install "${KAVRELO_BUILD_PACKAGES[@]}" g++-mingw-w64-x86-64-posix wine wine64 wixl msitools osslsigncode binutils zip python3 \
     xz-utils openssl fonts-dejavu-core xvfb xdotool x11-utils imagemagick
+[ "$step" != deps ] || exit 0
 
 cache=/var/cache/kavrelo
 mkdir -p "$cache"
@@ -135,6 +138,7 @@ build_program() {
 }
 
 qt=$(build_qt)
+[ "$step" != qt ] || exit 0
 case "$step" in
 build | all) build_program "$qt" ;;
 esac
