@@ -38,20 +38,26 @@ trap stop_xsession EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-start_xsession() {
-    local dir number
+# One try: Xvfb on a free display, and, unless bare, openbox owning the window
+# manager selection; on failure says why.
+xsession_try() {
+    local dir number log i
     dir=$(mktemp -d)
-    mkfifo "$dir/display" "$dir/bus"
-    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$dir/bus" >/dev/null 2>&1 &
-    read -r -t 20 DBUS_SESSION_BUS_ADDRESS <"$dir/bus" || { echo "dbus-daemon did not start" >&2; return 1; }
-    export DBUS_SESSION_BUS_ADDRESS
+    mkfifo "$dir/display"
     Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-    read -r -t 20 number <"$dir/display" || { echo "Xvfb did not start" >&2; return 1; }
+    xvfb_pid=$!
+    read -r -t 20 number <"$dir/display" || number=
     rm -rf "$dir"
+    [ -n "$number" ] || { echo "Xvfb did not start" >&2; return 1; }
     export DISPLAY=":$number"
-    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+    # The display answers before anything is started on it.
+    for i in $(seq 200); do
+        xprop -root -display "$DISPLAY" >/dev/null 2>&1 && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    xprop -root -display "$DISPLAY" >/dev/null 2>&1 || { echo "Xvfb on $DISPLAY does not answer" >&2; return 1; }
     [ "${1:-}" != bare ] || return 0
-    local log i
     log=$(mktemp)
     openbox --sm-disable >"$log" 2>&1 &
     # openbox is ready once it owns the window manager selection; a loaded
@@ -67,6 +73,26 @@ start_xsession() {
     sed 's/^/  /' "$log" >&2
     rm -f "$log"
     return 1
+}
+
+start_xsession() {
+    local dir
+    dir=$(mktemp -d)
+    mkfifo "$dir/bus"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$dir/bus" >/dev/null 2>&1 &
+    read -r -t 20 DBUS_SESSION_BUS_ADDRESS <"$dir/bus" || { echo "dbus-daemon did not start" >&2; return 1; }
+    rm -rf "$dir"
+    export DBUS_SESSION_BUS_ADDRESS
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+    # As a person would, starts the display once more where the first did not
+    # come up (seen on a loaded machine: a display no client could open), and
+    # says so.
+    xsession_try "$@" && return 0
+    echo "note: starting the X session once more" >&2
+    pkill -TERM -P $$ -x openbox 2>/dev/null || true
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xsession_try "$@"
 }
 
 wait_for_window() {
