@@ -58,9 +58,12 @@ def main(program):
             session.client_rect(window) or (0, 0, 0, 0))[2:] == desktop.CLIENT, 30)
         check(f"out of full screen, the client area is {desktop.SIZE} again ({session.client_rect(window)})",
               back is not None)
-        hints = window.get_wm_normal_hints()
-        check("with its size limits", (hints.min_width, hints.min_height, hints.max_width, hints.max_height)
-              == desktop.CLIENT * 2)
+        # The limits return once the window has its own size again.
+        def limits():
+            hints = window.get_wm_normal_hints()
+            return (hints.min_width, hints.min_height, hints.max_width, hints.max_height) == desktop.CLIENT * 2
+
+        check("with its size limits", desktop.wait_for(limits, 30))
         session.run(["wmctrl", "-i", "-c", str(window.id)])
         status = kavrelo.exit_status()
         check(f"closing the window ends the program with status 0 (got {status})", status == 0)

@@ -96,8 +96,14 @@ start_xsession() {
 }
 
 wait_for_window() {
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || true
+    local id i
+    # A search fails outright where a window goes while it looks (a browser
+    # replaces its first window): it is asked again, for up to a minute.
+    for i in $(seq 600); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        [ -z "$id" ] || break
+        sleep 0.1
+    done
     [ -n "$id" ] || { echo "no window titled $1" >&2; return 1; }
     echo "$id"
 }
