@@ -14,6 +14,8 @@
 # spoken: what Orca has spoken so far, one utterance a line as
 # "HH:MM:SS.micro text"; spoken_since TIME PATTERN: some utterance at or after
 # TIME matches PATTERN; now: the time in that form.
+# processed EVENT NAME: Orca has finished handling an AT-SPI event EVENT (such
+# as document:load-complete) from an object named NAME.
 
 in_pid_namespace() {
     # Inside a chroot the root is no mount point, which unshare's default
@@ -63,6 +65,16 @@ spoken_since() {
 }
 
 now() { date +%H:%M:%S.%6N; }
+
+# Orca 43 logs "Dequeued EVENT [role | NAME]" and ends with "^^^^^ PROCESS
+# OBJECT EVENT EVENT ^^^^^"; Orca 48 and later "Dequeued EVENT for [role:
+# 'NAME' ...]" and "^^^^^ FINISHED ... EVENT ^^^^^" in capitals.
+processed() {
+    tr -d '\r' <"$log" 2>/dev/null | awk -v event="$1" -v name="$2" -v quote="'" '
+        index($0, "Dequeued " event) && (index($0, "| " name "]") || index($0, quote name quote)) { taken = 1; next }
+        taken && /^\^\^\^\^\^ / && index(tolower($0), tolower(event)) { found = 1; exit }
+        END { exit !found }'
+}
 
 start_orca() {
     # Orca writes its debug file through a buffer, late; to a terminal it

@@ -57,6 +57,10 @@ fi
 check "on opening Orca reads the page" eventually_for 60 spoken_since "$opened" 'Kavrelo|出題'
 nothing_announced() { ! spoken | grep -q 'ルート'; }
 check "nothing is announced on load" nothing_announced
+# As a learner waits for Orca to take in a page that opens: until then, Orca 51
+# still holds the document the page replaced as the window's, and passes over
+# the page's live region.
+check "Orca has taken in the loaded page" eventually_for 60 processed document:load-complete Kavrelo
 
 for n in 1 2 3; do
     pressed=$(now)
