@@ -146,6 +146,11 @@ std::string JsonRgb(Rgb c)
     return json.str();
 }
 
+const char *Bool(bool value)
+{
+    return value ? "true" : "false";
+}
+
 std::string Json()
 {
     std::ostringstream json;
@@ -161,6 +166,8 @@ std::string Json()
          << "  \"banner\": [" << BannerWidth << ", " << BannerHeight << "],\n"
          << "  \"points\": {\"heading\": " << HeadingPoints << ", \"button\": " << ButtonPoints
          << ", \"radical\": " << RadicalPoints << ", \"value\": " << ValuePoints << "},\n"
+         << "  \"bold\": {\"heading\": " << Bool(HeadingBold) << ", \"button\": " << Bool(ButtonBold)
+         << ", \"radical\": " << Bool(RadicalBold) << ", \"value\": " << Bool(ValueBold) << "},\n"
          << "  \"window_colour\": " << JsonRgb(WindowColour) << ",\n"
          << "  \"heading_colour\": " << JsonRgb(HeadingColour) << ",\n"
          << "  \"area_colour\": " << JsonRgb(QuestionAreaColour) << ",\n"

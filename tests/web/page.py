@@ -47,6 +47,48 @@ def dark(pixel):
     return sum(pixel) < 200
 
 
+def runs(line):
+    """For each item of a list of booleans, the length of the run of true items
+    it is in (0 for a false one)."""
+    lengths, start = [0] * len(line), None
+    for i, value in enumerate(line + [False]):
+        if value and start is None:
+            start = i
+        elif not value and start is not None:
+            lengths[start:i] = [i - start] * (i - start)
+            start = None
+    return lengths
+
+
+def stroke(pixels, box):
+    """The median stroke width, in device px, of the ink in a box (x0, y0, x1,
+    y1) of dark text on one background: at each pixel at least half covered,
+    the shorter of its runs of such pixels across and down."""
+    x0, y0, x1, y1 = box
+    brightest = [[max(pixels[x, y]) for x in range(x0, x1 + 1)] for y in range(y0, y1 + 1)]
+    background = max(max(row) for row in brightest)
+    rows = [[value < background / 2 for value in row] for row in brightest]
+    across = [runs(row) for row in rows]
+    down = list(zip(*(runs(list(column)) for column in zip(*rows))))
+    widths = sorted(min(a, d) for a_row, d_row in zip(across, down) for a, d in zip(a_row, d_row) if a)
+    return widths[len(widths) // 2] if widths else 0
+
+
+def bold_ratio(heading, button):
+    """(heading's stroke width, its font size), the same for 出題: how much wider
+    出題's strokes are per pixel of font size."""
+    return (button[0] / button[1]) / (heading[0] / heading[1]) if heading[0] else 0
+
+
+def bold_holds(ratio):
+    """Whether a bold_ratio shows the design's weights: widened strokes
+    (bold, synthesized where the face has none) are over 1.15 times the
+    regular's, the same weight within that."""
+    if design["bold"]["button"] != design["bold"]["heading"]:
+        return ratio > 1.15 if design["bold"]["button"] else ratio < 1 / 1.15
+    return 1 / 1.15 < ratio < 1.15
+
+
 class Frame:
     """A screenshot with the design's coordinate system: design px to device px."""
 
@@ -137,6 +179,18 @@ def layout_checks(browser, width, height, scale, touch, name):
                        "return [r.left + l, r.top + t, r.width - 2 * l, r.height - 2 * t];")
     count = frame.ink_on_edge(inner)
     check(f"{where}: no ink on the inner edge of the button ({count} pixels)", count == 0)
+    weights = browser.js("return ['Label2', 'Command1', 'Label3', 'Label1'].map((id) =>"
+                         "Number(getComputedStyle(document.querySelector('#' + id + ' .text')).fontWeight));")
+    bold = [design["bold"][k] for k in ("heading", "button", "radical", "value")]
+    check(f"{where}: the heading, 出題, the radical and the value have the weights {bold} (got {weights})",
+          [w >= 600 for w in weights] == bold)
+    # Strokes per pixel of font size: a widened (bold) stroke against the
+    # heading's, whatever face, and synthesized where the face has no bold.
+    size = browser.js("return ['Label2', 'Command1'].map((id) =>"
+                      "parseFloat(getComputedStyle(document.querySelector('#' + id + ' .text')).fontSize));")
+    ratio = bold_ratio((stroke(frame.pixels, frame.device_box(browser.rect("#Label2"))), size[0] * scale),
+                       (stroke(frame.pixels, frame.device_box(inner, inset=2)), size[1] * scale))
+    check(f"{where}: 出題's strokes are {ratio:.2f} x the heading's, per pixel of font size", bold_holds(ratio))
     shape, all_dark, thickness = radical_shape(frame, browser)
     glyph_x0 = frame.device_box(browser.rect("#Label3"))[0]
     bar_x0 = frame.device_box(browser.rect("#Line3"))[0]
@@ -388,6 +442,15 @@ def firefox_checks():
         x = design["Line3"][2] - 20
         bar = [y for y in range(design["Label3"][1], design["Label1"][1]) if dark(at(x, y))]
         check(f"Firefox shows the radical's bar above the value (rows {bar[:1]}..{bar[-1:]})", bool(bar))
+
+        def box(name, inset):
+            x, y, w, h = design[name]
+            return (int(left + (x + inset) * u), int(top + (y + inset) * u),
+                    int(left + (x + w - inset) * u) - 1, int(top + (y + h - inset) * u) - 1)
+        points = design["points"]
+        ratio = bold_ratio((stroke(image.load(), box("Label2", 0)), points["heading"] * 4 / 3 * u),
+                           (stroke(image.load(), box("Command1", 4)), points["button"] * 4 / 3 * u))
+        check(f"Firefox: 出題's strokes are {ratio:.2f} x the heading's, per pixel of font size", bold_holds(ratio))
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
