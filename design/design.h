@@ -72,6 +72,9 @@ constexpr int Line3Thickness = 390; // 26 px
 // The banner picture's own size in pixels.
 constexpr int BannerWidth = 277;
 constexpr int BannerHeight = 26;
+// What the banner shows: white lettering on a red, 15 px (11.25 pt) high,
+// centred; the red keeps the white text at a contrast of 5.9:1.
+constexpr double BannerPoints = 11.25;
 
 constexpr double HeadingPoints = 72.0;
 constexpr double ButtonPoints = 60.0;
@@ -87,6 +90,8 @@ constexpr Rgb WindowColour{128, 255, 128};
 constexpr Rgb HeadingColour{255, 0, 0};
 constexpr Rgb QuestionAreaColour{255, 255, 128};
 constexpr Rgb TextColour{0, 0, 0};
+constexpr Rgb BannerColour{204, 0, 0};
+constexpr Rgb BannerTextColour{255, 255, 255};
 
 constexpr std::string_view Title = "Kavrelo";
 constexpr std::string_view ButtonText = "出題";
@@ -96,6 +101,7 @@ constexpr std::string_view RadicalText = " \u221A  ";
 // between the heading and the radical in a spoken question.
 constexpr std::string_view RadicalName = "ルート";
 constexpr std::string_view BannerName = "Kavrelo — 平方根の練習ドリル";
+constexpr std::string_view BannerText = BannerName;
 constexpr std::string_view QuestionSeparator = "、";
 
 // The fixed-pitch face the layout was designed with, and its proportional

@@ -12,6 +12,8 @@ const value = document.getElementById("Label1");
 const button = document.getElementById("Command1");
 const problem = document.getElementById("problem");
 const spoken = document.getElementById("spoken");
+// The build this page belongs to: every file it loads is asked for with it.
+const build = document.documentElement.dataset.build;
 
 const InkAlpha = 16; // coverage (0..255) from which a pixel counts as ink
 // Device px kept free of ink along each edge of a label: one, and one for where
@@ -311,6 +313,10 @@ document.addEventListener("keydown", (event) => {
     }
 });
 
+// The focus ring is for the keyboard: a press of a pointer hides it until the next key.
+document.addEventListener("pointerdown", () => document.documentElement.classList.add("pointer"), true);
+document.addEventListener("keydown", () => document.documentElement.classList.remove("pointer"), true);
+
 layOut();
 window.addEventListener("resize", layOut);
 watchScale();
@@ -323,8 +329,8 @@ async function load() {
         return;
     }
     try {
-        const {default: createModule} = await import("./drill.js");
-        const module = await createModule();
+        const {default: createModule} = await import(`./drill.js?b=${build}`);
+        const module = await createModule({locateFile: (path, folder) => `${folder}${path}?b=${build}`});
         drill = new module.Drill(view);
         drill.start();
     } catch (error) {
@@ -339,8 +345,12 @@ async function load() {
     }
 }
 
-load();
-
-if ("serviceWorker" in navigator) {
-    navigator.serviceWorker.register("sw.js").catch(() => {});
-}
+// Once the drill has loaded, or failed to, the worker is asked to look for a
+// newer build, which it takes in whole for the next load.
+load().finally(() => {
+    if ("serviceWorker" in navigator) {
+        navigator.serviceWorker.register("sw.js", {updateViaCache: "none"})
+            .then((registration) => registration.update())
+            .catch(() => {});
+    }
+});

@@ -6,14 +6,21 @@
 //   make_site css OUT                       the design as CSS
 //   make_site json OUT                      the design in logical pixels, for the tests
 //   make_site fill TEMPLATE OUT             TEMPLATE with each @NAME@ replaced
-//   make_site worker TEMPLATE OUT DIR FILE...
-//       TEMPLATE with @FILES@ (the FILEs as a JavaScript array) and @VERSION@
-//       (the program's version and a checksum of the FILEs' contents in DIR)
+//   make_site page TEMPLATE OUT DIR FILE...
+//       the same, and @BUILD@ the build's name (below)
+//   make_site worker TEMPLATE OUT PAGE_TEMPLATE DIR FILE...
+//       TEMPLATE with @BUILD@ and @FILES@: each FILE of DIR with its size in
+//       bytes and its SHA-256, as a JavaScript array
+//
+// A build's name is the program's version and the start of a SHA-256 over
+// the page's TEMPLATE and the names and contents of the other FILEs: any
+// change of a file of the site gives it a new name.
 
 #include "design.h"
 #include "question_drill.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -113,6 +120,9 @@ std::string Css()
         << "  --heading-colour: " << Hex(HeadingColour) << ";\n"
         << "  --area-colour: " << Hex(QuestionAreaColour) << ";\n"
         << "  --text-colour: " << Hex(TextColour) << ";\n"
+        << "  --banner-colour: " << Hex(BannerColour) << ";\n"
+        << "  --banner-text-colour: " << Hex(BannerTextColour) << ";\n"
+        << "  --banner-size: " << PointsToPixels(BannerPoints) << ";\n"
         << "  --fixed-faces: " << FixedFaces() << ";\n"
         << "  --proportional-faces: " << ProportionalFaces() << ";\n"
         << "  --problem-left: " << area.left << ";\n"
@@ -164,6 +174,8 @@ std::string Json()
          << "  \"Line3\": [" << ToPixels(Line3Left) << ", " << ToPixels(Line3Y) << ", " << ToPixels(Line3Right)
          << ", " << ToPixels(Line3Thickness) << "],\n"
          << "  \"banner\": [" << BannerWidth << ", " << BannerHeight << "],\n"
+         << "  \"banner_colour\": " << JsonRgb(BannerColour) << ",\n"
+         << "  \"banner_text_colour\": " << JsonRgb(BannerTextColour) << ",\n"
          << "  \"points\": {\"heading\": " << HeadingPoints << ", \"button\": " << ButtonPoints
          << ", \"radical\": " << RadicalPoints << ", \"value\": " << ValuePoints << "},\n"
          << "  \"bold\": {\"heading\": " << Bool(HeadingBold) << ", \"button\": " << Bool(ButtonBold)
@@ -196,6 +208,7 @@ std::map<std::string, std::string> Fields()
         {"RADICAL_TEXT", std::string(RadicalText)},
         {"RADICAL_NAME", std::string(RadicalName)},
         {"BANNER_NAME", std::string(BannerName)},
+        {"BANNER_TEXT", std::string(BannerText)},
         {"SEPARATOR", std::string(QuestionSeparator)},
         {"BANNER_WIDTH", std::to_string(BannerWidth)},
         {"BANNER_HEIGHT", std::to_string(BannerHeight)},
@@ -251,13 +264,129 @@ bool Write(const std::string &path, const std::string &text)
     return true;
 }
 
-// FNV-1a, 64 bits.
-std::uint64_t Checksum(std::uint64_t hash, std::string_view bytes)
-{
-    for (const unsigned char c : bytes) {
-        hash = (hash ^ c) * 0x100000001b3ULL;
+// SHA-256 (FIPS 180-4) of bytes, as 64 lower-case hex digits.
+class Sha256 {
+public:
+    void Add(std::string_view bytes)
+    {
+        for (const char c : bytes) {
+            block_[used_++] = static_cast<std::uint8_t>(c);
+            if (used_ == block_.size()) {
+                Compress();
+            }
+        }
+        length_ += bytes.size();
     }
-    return hash;
+
+    std::string Hex()
+    {
+        const std::uint64_t bits = length_ * 8;
+        Add(std::string_view("\x80", 1));
+        while (used_ != 56) {
+            Add(std::string_view("\0", 1));
+        }
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            block_[used_++] = static_cast<std::uint8_t>(bits >> shift);
+        }
+        Compress();
+        std::string hex;
+        for (const std::uint32_t word : state_) {
+            char part[9];
+            std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(word));
+            hex += part;
+        }
+        return hex;
+    }
+
+private:
+    static std::uint32_t Rotate(std::uint32_t x, int n)
+    {
+        return (x >> n) | (x << (32 - n));
+    }
+
+    void Compress()
+    {
+        static constexpr std::array<std::uint32_t, 64> k{
+            0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+            0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+            0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+            0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+            0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+            0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+            0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+            0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+        std::array<std::uint32_t, 64> w{};
+        for (std::size_t i = 0; i < 16; ++i) {
+            w[i] = std::uint32_t{block_[4 * i]} << 24 | std::uint32_t{block_[4 * i + 1]} << 16 |
+                   std::uint32_t{block_[4 * i + 2]} << 8 | std::uint32_t{block_[4 * i + 3]};
+        }
+        for (std::size_t i = 16; i < 64; ++i) {
+            const std::uint32_t s0 = Rotate(w[i - 15], 7) ^ Rotate(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            const std::uint32_t s1 = Rotate(w[i - 2], 17) ^ Rotate(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        auto [a, b, c, d, e, f, g, h] = state_;
+        for (std::size_t i = 0; i < 64; ++i) {
+            const std::uint32_t t1 =
+                h + (Rotate(e, 6) ^ Rotate(e, 11) ^ Rotate(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
+            const std::uint32_t t2 = (Rotate(a, 2) ^ Rotate(a, 13) ^ Rotate(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            h = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        const std::array<std::uint32_t, 8> next{a, b, c, d, e, f, g, h};
+        for (std::size_t i = 0; i < 8; ++i) {
+            state_[i] += next[i];
+        }
+        used_ = 0;
+    }
+
+    std::array<std::uint32_t, 8> state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
+                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    std::array<std::uint8_t, 64> block_{};
+    std::size_t used_ = 0;
+    std::uint64_t length_ = 0;
+};
+
+std::string Sha256Hex(std::string_view bytes)
+{
+    Sha256 sha;
+    sha.Add(bytes);
+    return sha.Hex();
+}
+
+constexpr std::string_view PageName = "index.html";
+
+// The files' contents, read from dir; false where one cannot be read.
+bool ReadAll(const std::string &dir, const std::vector<std::string> &names, std::vector<std::string> &contents)
+{
+    contents.assign(names.size(), {});
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!Read(dir + "/" + names[i], contents[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The build's name, from the page's template and every other file.
+std::string BuildName(const std::string &pageTemplate, const std::vector<std::string> &names,
+                      const std::vector<std::string> &contents)
+{
+    Sha256 sha;
+    sha.Add(Sha256Hex(pageTemplate));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] != PageName) {
+            sha.Add(names[i]);
+            sha.Add(Sha256Hex(contents[i]));
+        }
+    }
+    return std::string(KAVRELO_VERSION) + "-" + sha.Hex().substr(0, 16);
 }
 
 } // namespace
@@ -275,27 +404,36 @@ int main(int argc, char **argv)
         std::string text;
         return Read(args[1], text) && Fill(text, Fields()) && Write(args[2], text) ? 0 : 1;
     }
-    if (args.size() >= 4 && args[0] == "worker") {
+    if (args.size() >= 4 && args[0] == "page") {
+        const std::vector<std::string> names(args.begin() + 4, args.end());
         std::string text;
-        if (!Read(args[1], text)) {
+        std::vector<std::string> contents;
+        if (!Read(args[1], text) || !ReadAll(args[3], names, contents)) {
             return 1;
         }
-        std::uint64_t hash = 0xcbf29ce484222325ULL;
-        std::string files = "[";
-        for (std::size_t i = 4; i < args.size(); ++i) {
-            std::string content;
-            if (!Read(args[3] + "/" + args[i], content)) {
-                return 1;
-            }
-            hash = Checksum(Checksum(hash, args[i]), content);
-            files += (i > 4 ? ", " : "") + Quoted(args[i]);
-        }
-        files += "]";
-        char version[40];
-        std::snprintf(version, sizeof version, "%s-%016llx", KAVRELO_VERSION, static_cast<unsigned long long>(hash));
-        std::map<std::string, std::string> fields{{"FILES", files}, {"VERSION", version}};
+        auto fields = Fields();
+        fields["BUILD"] = BuildName(text, names, contents);
         return Fill(text, fields) && Write(args[2], text) ? 0 : 1;
     }
-    std::cerr << "usage: make_site css|json OUT | fill TEMPLATE OUT | worker TEMPLATE OUT DIR FILE...\n";
+    if (args.size() >= 5 && args[0] == "worker") {
+        const std::vector<std::string> names(args.begin() + 5, args.end());
+        std::string text;
+        std::string pageTemplate;
+        std::vector<std::string> contents;
+        if (!Read(args[1], text) || !Read(args[3], pageTemplate) || !ReadAll(args[4], names, contents)) {
+            return 1;
+        }
+        std::string files = "[\n";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            files += "    [" + Quoted(names[i]) + ", " + std::to_string(contents[i].size()) + ", " +
+                     Quoted(Sha256Hex(contents[i])) + "],\n";
+        }
+        files += "]";
+        const std::map<std::string, std::string> fields{{"FILES", files},
+                                                        {"BUILD", BuildName(pageTemplate, names, contents)}};
+        return Fill(text, fields) && Write(args[2], text) ? 0 : 1;
+    }
+    std::cerr << "usage: make_site css|json OUT | fill TEMPLATE OUT | page TEMPLATE OUT DIR FILE...\n"
+                 "       | worker TEMPLATE OUT PAGE_TEMPLATE DIR FILE...\n";
     return 2;
 }

@@ -38,14 +38,26 @@ trap stop_xsession EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# One try: Xvfb on a free display, and, unless bare, openbox owning the window
-# manager selection; on failure says why.
+# One try: Xvfb on a free display (the lowest, or the first free one from
+# FIRST), and, unless bare, openbox owning the window manager selection; on
+# failure says why.
 xsession_try() {
-    local dir number log i
+    local first=$1 dir number log i
+    shift
     dir=$(mktemp -d)
     mkfifo "$dir/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
+    if [ -z "$first" ]; then
+        Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+        xvfb_pid=$!
+    else
+        number=$first
+        while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
+            number=$((number + 1))
+        done
+        Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        echo "$number" >"$dir/display" &
+    fi
     read -r -t 20 number <"$dir/display" || number=
     rm -rf "$dir"
     [ -n "$number" ] || { echo "Xvfb did not start" >&2; return 1; }
@@ -85,14 +97,14 @@ start_xsession() {
     export DBUS_SESSION_BUS_ADDRESS
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM
     # As a person would, starts the display once more where the first did not
-    # come up (seen on a loaded machine: a display no client could open), and
-    # says so.
-    xsession_try "$@" && return 0
+    # come up (seen on a loaded machine: a display no client could open, twice
+    # in a row on the same number), on a display far from the first, and says so.
+    xsession_try "" "$@" && return 0
     echo "note: starting the X session once more" >&2
     pkill -TERM -P $$ -x openbox 2>/dev/null || true
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
-    xsession_try "$@"
+    xsession_try $((100 + RANDOM % 800)) "$@"
 }
 
 wait_for_window() {
