@@ -265,6 +265,11 @@ function watchScale() {
     }, {once: true});
 }
 
+// A contrast theme changes the text's colour, which the bar takes.
+for (const query of ["(forced-colors: active)", "(prefers-color-scheme: dark)"]) {
+    matchMedia(query).addEventListener("change", layOut);
+}
+
 function showProblem(message) {
     problem.textContent = message;
     problem.hidden = false;

@@ -20,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image
+from PIL import Image, ImageOps
 
 from browser import Checks, Chromium, Server, load_design, wait_for
 
@@ -92,8 +92,11 @@ def bold_holds(ratio):
 class Frame:
     """A screenshot with the design's coordinate system: design px to device px."""
 
-    def __init__(self, browser, scale):
+    def __init__(self, browser, scale, inverted=False):
+        """inverted: light ink on dark, as a dark contrast theme draws it."""
         self.image = browser.screenshot()
+        if inverted:
+            self.image = ImageOps.invert(self.image)
         self.pixels = self.image.load()
         left, top, width, _ = browser.rect("#Form1")
         self.scale = scale
@@ -144,6 +147,25 @@ def radical_shape(frame, browser):
     return shape, all_dark, thickness
 
 
+def luminance(pixel):
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in pixel[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def banner_contrast(frame, browser):
+    """Of the banner's text pixels (those lighter than its red), the share
+    at a contrast of 4.5:1 or more against the red, and how many there are."""
+    x0, y0, x1, y1 = frame.device_box(browser.rect("#Image1"), inset=1)
+    red = luminance(design["banner_colour"])
+    lighter = [luminance(frame.pixels[x, y]) for x in range(x0, x1 + 1) for y in range(y0, y1 + 1)]
+    lighter = [value for value in lighter if value > red + 0.05]
+    sharp = sum(1 for value in lighter if (value + 0.05) / (red + 0.05) >= 4.5)
+    return (sharp / len(lighter) if lighter else 0), len(lighter)
+
+
 def layout_checks(browser, width, height, scale, touch, name):
     browser.emulate(width, height, scale, touch)
     browser.open(server.url)
@@ -170,6 +192,14 @@ def layout_checks(browser, width, height, scale, touch, name):
         check(f"{where}: {what} at ({x}, {y}) is {tuple(colour)} (got {got})", near(got, colour))
     banner = frame.at(design["Image1"][0] + 3, design["Image1"][1] + 3)
     check(f"{where}: the banner's red at its corner (got {banner})", banner[0] > 150 and banner[1] < 60)
+    # Text of 16 device px and more is drawn with cores of full contrast;
+    # smaller text is mostly antialiased edge. A picture of text stretched to
+    # the layout has about 6 % there.
+    share, count = banner_contrast(frame, browser)
+    size = browser.js("return parseFloat(getComputedStyle(document.getElementById('Image1')).fontSize);") * scale
+    if size >= 16:
+        check(f"{where}: {share:.0%} of the banner's {count} text pixels have a contrast of 4.5:1 or more "
+              f"(at least 20 %)", share >= 0.2)
 
     for selector in ("#Label2", "#Label3"):
         count = frame.ink_on_edge(browser.rect(selector))
@@ -344,6 +374,91 @@ def accessibility_checks(browser):
     check(f"the page is Japanese ({lang}) and titled {title}", lang == "ja" and title == design["title"])
 
 
+def ring_sides(frame, browser, colour, background):
+    """For the focus ring of 出題 (outline, in the given colour, drawn over
+    background): how many of twelve points along each side, in the middle of
+    its width, are nearer that colour than the background."""
+    left, top, width, height = browser.rect("#Command1")
+    ring, offset = browser.js("const s = getComputedStyle(document.getElementById('Command1'));"
+                              "return [parseFloat(s.outlineWidth), parseFloat(s.outlineOffset)];")
+    middle = offset + ring / 2
+    x0, y0, x1, y1 = left - middle, top - middle, left + width + middle, top + height + middle
+    s = frame.scale
+    along = [k / 13 for k in range(1, 13)]
+    sides = {
+        "top": [(x0 + (x1 - x0) * t, y0) for t in along],
+        "bottom": [(x0 + (x1 - x0) * t, y1) for t in along],
+        "left": [(x0, y0 + (y1 - y0) * t) for t in along],
+        "right": [(x1, y0 + (y1 - y0) * t) for t in along],
+    }
+    def nearer(p):
+        return sum((a - b) ** 2 for a, b in zip(p, colour)) < sum((a - b) ** 2 for a, b in zip(p, background)) / 4
+
+    return {side: sum(1 for x, y in points if nearer(frame.pixels[int(x * s), int(y * s)]))
+            for side, points in sides.items()}
+
+
+def focus_checks(browser):
+    """The focus ring: shown for the keyboard, not after a click or a tap, at
+    least 2 CSS px wide in every viewport."""
+    ring = "return getComputedStyle(document.getElementById('Command1')).outlineStyle !== 'none'" \
+           " && parseFloat(getComputedStyle(document.getElementById('Command1')).outlineWidth);"
+    for width, height, touch in VIEWPORTS:
+        browser.emulate(width, height, 2, touch)
+        browser.open(server.url)
+        where = f"{width}x{height}"
+        shown = browser.js(ring)
+        check(f"{where}: on load 出題 shows a focus ring of {shown} CSS px (at least 2)", bool(shown) and shown >= 2)
+        x, y, w, h = browser.rect("#Command1")
+        if touch:
+            browser.tap(x + w / 2, y + h / 2)
+        else:
+            browser.click(x + w / 2, y + h / 2)
+        check(f"{where}: after a {'tap' if touch else 'click'} no focus ring", browser.js(ring) is False)
+        browser.key(" ", "Space", " ")
+        shown = browser.js(ring)
+        check(f"{where}: a key shows it again ({shown} CSS px)", bool(shown) and shown >= 2)
+
+
+def forced_colour_checks(browser):
+    """A contrast theme, light and dark: the radical one shape over the value,
+    the texts drawn, 出題 a button with its border and a whole focus ring."""
+    for scheme in ("light", "dark"):
+        browser.emulate(1024, 768, 1.5, False)
+        browser.cdp("Emulation.setEmulatedMedia", features=[{"name": "forced-colors", "value": "active"},
+                                                            {"name": "prefers-color-scheme", "value": scheme}])
+        try:
+            browser.open(server.url)
+            where = f"forced colours, {scheme}"
+            frame = Frame(browser, 1.5, inverted=scheme == "dark")
+            if keep:
+                frame.image.save(os.path.join(keep, f"page-forced-{scheme}.png"))
+            shape, all_dark, thickness = radical_shape(frame, browser)
+            bar_x0 = frame.device_box(browser.rect("#Line3"))[0]
+            check(f"{where}: the radical is one shape with its bar ({len(shape)} of {len(all_dark)} ink pixels)",
+                  len(shape) > 0 and len(shape) == len(all_dark) and min(x for x, _ in shape) < bar_x0)
+            check(f"{where}: the bar is of even thickness {thickness}",
+                  max(thickness) - min(thickness) <= 1 and min(thickness) > 0)
+            browser.js("document.getElementById('Command1').click();")
+            frame = Frame(browser, 1.5, inverted=scheme == "dark")
+            for selector in ("#Label2", "#Label1", "#Image1"):
+                x0, y0, x1, y1 = frame.device_box(browser.rect(selector), inset=1)
+                inked = sum(1 for x in range(x0, x1 + 1, 2) for y in range(y0, y1 + 1, 2) if dark(frame.pixels[x, y]))
+                check(f"{where}: {selector}'s text is drawn in the text colour ({inked} pixels)", inked > 20)
+            border = browser.js("const s = getComputedStyle(document.getElementById('Command1'));"
+                                "return [s.borderTopStyle, parseFloat(s.borderTopWidth), s.borderTopColor, s.backgroundColor];")
+            check(f"{where}: 出題 keeps a border of its own colour {border}",
+                  border[0] != "none" and border[1] > 0 and border[2] != border[3])
+            browser.key(" ", "Space", " ")
+            frame = Frame(browser, 1.5)
+            colour = [int(c) for c in browser.js(
+                "return getComputedStyle(document.getElementById('Command1')).outlineColor;").strip("rgba()").split(",")[:3]]
+            sides = ring_sides(frame, browser, colour, frame.at(300, 100))
+            check(f"{where}: the focus ring is whole on every side ({sides} of 12)", all(n == 12 for n in sides.values()))
+        finally:
+            browser.cdp("Emulation.setEmulatedMedia", features=[])
+
+
 def offline_checks():
     """Visited once, then started again with the server gone."""
     browser = Chromium()
@@ -481,6 +596,8 @@ try:
         browser = None
     browser = Chromium()
     press_checks(browser)
+    focus_checks(browser)
+    forced_colour_checks(browser)
     accessibility_checks(browser)
     browser.close()
     browser = None
