@@ -66,10 +66,11 @@ KAVRELO_TEST_PACKAGES=(
 )
 
 # What building the page and testing it in real browsers needs: Debian's
-# emscripten, Chromium with its driver, Selenium and Firefox ESR, and the
-# certificates npm checks its registry with.
+# emscripten, Chromium with its driver, Selenium, Firefox ESR, WebKitGTK's
+# driver (with its MiniBrowser), and the certificates npm checks its registry
+# with.
 KAVRELO_WEB_PACKAGES=(
-    emscripten chromium chromium-driver python3-selenium firefox-esr ca-certificates
+    emscripten chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver ca-certificates
 )
 
 # Installs the npm packages the page's tests take into build/npm, at the

@@ -87,6 +87,11 @@ function draw(line, string, size) {
         height,
         alpha,
         advance: m.width / ratio,
+        // the baseline origin on the canvas, in device px
+        origin: {x, y},
+        // the ink's top row and left column on the canvas, in device px
+        inkTop: top,
+        inkLeft: left,
         // the canvas's top-left corner, in CSS px from the baseline origin
         corner: {x: -x / ratio, y: -y / ratio},
         ink: {left: (left - x) / ratio, right: (right + 1 - x) / ratio,
@@ -188,12 +193,21 @@ function rightmostInk(text, first, last) {
     return -1;
 }
 
-// The radical as one shape: the glyph moved by whole device pixels, up until
-// its top stroke clears the value's label (drawn over the bar) and left until
-// its diagonal does; the bar continues the top stroke, with its thickness,
-// from just inside its end to the design's end of the bar.
+// The radical as one shape, drawn on a canvas over the question area in
+// device pixels: the glyph, moved up until its top stroke clears the value's
+// label (drawn over the bar) and left until its diagonal does, and the bar,
+// continuing the top stroke from its end to the design's end of the bar, each
+// row as opaque as the stroke's row it continues. One picture, so the two
+// meet without a step in any engine and at any scale. #Line3 keeps the
+// bar's place.
+const ink = document.createElement("canvas");
+ink.className = "ink";
+ink.setAttribute("aria-hidden", "true");
+radical.append(ink);
+
 function placeRadical() {
     bar.style.cssText = "";
+    radical.classList.remove("drawn");
     const fitted = fit(radical);
     if (!fitted) {
         return;
@@ -210,44 +224,57 @@ function placeRadical() {
         ++last;
     }
 
-    // In device px of the page: the glyph's canvas corner, the labels' edges.
+    // In device px of the canvas, which covers the question area as the
+    // engine puts it on whole device pixels.
     const page = form.getBoundingClientRect();
     const area = fitted.box;
+    const canvasLeft = Math.round((page.left + area.left) * ratio);
+    const canvasTop = Math.round((page.top + area.top) * ratio);
+    const width = Math.round((page.left + area.left + area.width) * ratio) - canvasLeft;
+    const height = Math.round((page.top + area.top + area.height) * ratio) - canvasTop;
     const target = innerBox(value);
-    const cornerX = Math.round((page.left + area.left + fitted.origin.x + glyph.corner.x) * ratio);
-    const cornerY = Math.round((page.top + area.top + fitted.origin.y + glyph.corner.y) * ratio);
-    const areaTop = Math.ceil((page.top + area.top) * ratio);
-    const areaLeft = Math.ceil((page.left + area.left) * ratio);
-    const valueTop = Math.floor((page.top + target.top) * ratio);
-    const valueBottom = Math.ceil((page.top + target.top + target.height) * ratio);
-    const valueLeft = Math.floor((page.left + target.left) * ratio) - 2;
-    const inkTop = Math.round((page.top + area.top + fitted.ink.top) * ratio);
-    const inkLeft = Math.round((page.left + area.left + fitted.ink.left) * ratio);
-    const up = Math.max(0, Math.min(cornerY + last + 1 - valueTop, inkTop - areaTop - Clearance));
+    let cornerX = Math.round((page.left + area.left + fitted.origin.x + glyph.corner.x) * ratio) - canvasLeft;
+    let cornerY = Math.round((page.top + area.top + fitted.origin.y + glyph.corner.y) * ratio) - canvasTop;
+    const valueTop = Math.floor((page.top + target.top) * ratio) - canvasTop;
+    const valueBottom = Math.ceil((page.top + target.top + target.height) * ratio) - canvasTop;
+    const valueLeft = Math.floor((page.left + target.left) * ratio) - canvasLeft - 2;
+    const up = Math.max(0, Math.min(cornerY + last + 1 - valueTop, cornerY + glyph.inkTop - Clearance));
     const right = rightmostInk(glyph, valueTop - (cornerY - up), valueBottom - (cornerY - up));
     const overlap = right < 0 ? 0 : cornerX + right + 1 - valueLeft;
-    const left = overlap > 0 ? Math.min(overlap, inkLeft - areaLeft - Clearance) : 0;
-    if (up > 0 || left > 0) {
-        fit(radical, {x: -left / ratio, y: -up / ratio});
-    }
+    const left = overlap > 0 ? Math.max(0, Math.min(overlap, cornerX + glyph.inkLeft - Clearance)) : 0;
+    cornerX -= left;
+    cornerY -= up;
 
-    const x = (cornerX - left + column) / ratio - page.left;
-    const y = (cornerY - up + first) / ratio - page.top;
+    ink.width = width;
+    ink.height = height;
+    ink.style.width = `${width / ratio}px`;
+    ink.style.height = `${height / ratio}px`;
+    const context2d = ink.getContext("2d");
+    context2d.clearRect(0, 0, width, height);
+    context2d.font = fontOf(radical.querySelector(".line"), parseFloat(getComputedStyle(radical.querySelector(".line")).fontSize) * ratio);
+    context2d.fillStyle = getComputedStyle(form).color;
+    context2d.fillText(textOf(radical).textContent, cornerX + glyph.origin.x, cornerY + glyph.origin.y);
     const style = getComputedStyle(bar);
-    const end = parseFloat(style.left) + parseFloat(style.width);
+    const end = Math.round((page.left + parseFloat(style.left) + parseFloat(style.width)) * ratio) - canvasLeft;
+    // The stroke's last column (column + 1) is partly covered: the bar adds
+    // what makes it as opaque as the row it continues.
+    for (let row = first; row <= last; ++row) {
+        const opacity = glyph.alpha(column, row) / 255;
+        const edge = glyph.alpha(column + 1, row) / 255;
+        context2d.globalAlpha = edge >= opacity ? 0 : (opacity - edge) / (1 - edge);
+        context2d.fillRect(cornerX + column + 1, cornerY + row, 1, 1);
+        context2d.globalAlpha = opacity;
+        context2d.fillRect(cornerX + column + 2, cornerY + row, Math.max(end - (cornerX + column + 2), 0), 1);
+    }
+    context2d.globalAlpha = 1;
+    radical.classList.add("drawn");
+
+    const x = (canvasLeft + cornerX + column) / ratio - page.left;
+    const y = (canvasTop + cornerY + first) / ratio - page.top;
     bar.style.left = `${x}px`;
     bar.style.top = `${y}px`;
-    bar.style.width = `${Math.max(end - x, 0)}px`;
+    bar.style.width = `${Math.max((canvasLeft + end) / ratio - page.left - x, 0)}px`;
     bar.style.height = `${(last - first + 1) / ratio}px`;
-    // Each device row of the bar as opaque as the stroke's row it continues,
-    // so that its antialiased edges run on from the stroke's.
-    const [red, green, blue] = getComputedStyle(form).color.match(/[0-9.]+/g);
-    const stops = [];
-    for (let row = first; row <= last; ++row) {
-        const opacity = (glyph.alpha(column, row) / 255).toFixed(3);
-        stops.push(`rgba(${red}, ${green}, ${blue}, ${opacity}) ${(row - first) / ratio}px ${(row - first + 1) / ratio}px`);
-    }
-    bar.style.background = `linear-gradient(${stops.join(", ")})`;
 }
 
 function layOut() {

@@ -90,20 +90,26 @@ std::string ProportionalFaces()
                     ChromeOsStandIns);
 }
 
+// Design pixels as CSS px: multiplied before divided, since an engine may
+// round a length to its own units (Firefox: 1/60 px) at each step.
+std::string Scaled(int pixels)
+{
+    return "calc(var(--form) * " + std::to_string(pixels) + " / var(--design-width))";
+}
+
 std::string Box(std::string_view id, TwipRect twips)
 {
     const PixelRect r = ToPixelRect(twips);
     std::ostringstream css;
-    css << "#" << id << " { left: calc(" << r.left << " * var(--u)); top: calc(" << r.top
-        << " * var(--u)); width: calc(" << r.width << " * var(--u)); height: calc(" << r.height
-        << " * var(--u)); }\n";
+    css << "#" << id << " { left: " << Scaled(r.left) << "; top: " << Scaled(r.top) << "; width: " << Scaled(r.width)
+        << "; height: " << Scaled(r.height) << "; }\n";
     return css.str();
 }
 
 std::string Text(std::string_view id, double points, bool bold, std::string_view faces)
 {
     std::ostringstream css;
-    css << "#" << id << " { font-size: calc(" << PointsToPixels(points) << " * var(--u)); font-weight: "
+    css << "#" << id << " { font-size: " << Scaled(PointsToPixels(points)) << "; font-weight: "
         << (bold ? 700 : 400) << "; font-family: var(--" << faces << "-faces); }\n";
     return css.str();
 }

@@ -6,26 +6,28 @@ centred at several viewports and device scales, its colours, the radical as
 one shape, every label's ink inside it; every way of asking a question; the
 live region and the accessibility tree; started with the network gone; with
 a server that sends .wasm as application/octet-stream, with a file missing
-and with JavaScript off; and Firefox showing the same design.
+and with JavaScript off; a contrast theme and the focus ring.
 
-Usage: page.py SITE DESIGN_JSON AXE_JS [FACES_DIR]
+Usage: page.py SITE DESIGN_JSON AXE_JS [FACES_DIR] [ENGINE]
 FACES_DIR holds the window tests' fontconfig files (fonts-SET.conf), each with
 one set of Japanese faces: the layout is checked with each set too.
+ENGINE is chromium (all of the above, the default), firefox or webkit (the
+layout at the engine's device scales and at iPad sizes, every way of asking
+that the engine's driver can give, the live region, offline).
 KAVRELO_TEST_KEEP=DIR keeps the screenshots.
 """
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 
 from PIL import Image, ImageOps
 
-from browser import Checks, Chromium, Server, load_design, wait_for
+from browser import Checks, Chromium, Firefox, Server, WebKit, load_design, wait_for
 
 site, design_path, axe_path = sys.argv[1:4]
 faces = sys.argv[4] if len(sys.argv) > 4 else None
+engine = sys.argv[5] if len(sys.argv) > 5 else "chromium"
+Browser = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}[engine]
 keep = os.environ.get("KAVRELO_TEST_KEEP")
 design = load_design(design_path)
 checks = Checks()
@@ -37,6 +39,7 @@ VIEWPORTS = [  # width, height, touch
     (390, 844, True),
 ]
 SCALES = [1, 1.5, 2]
+IPADS = [(1180, 820, True), (820, 1180, True)]  # landscape and portrait, at scale 2
 
 
 def near(a, b, tolerance=3):
@@ -166,6 +169,22 @@ def banner_contrast(frame, browser):
     return (sharp / len(lighter) if lighter else 0), len(lighter)
 
 
+def join_step(frame, browser, shape):
+    """Where the glyph's top stroke meets the bar: the top and the bottom row
+    of the shape in each of the eight device columns on either side of the
+    bar's start, the bar's from the ninth on (None where a column has none)."""
+    bx0, by0, _, by1 = frame.device_box(browser.rect("#Line3"))
+    band = range(by0 - (by1 - by0) - 4, by1 + (by1 - by0) + 5)
+    tops, bottoms = [], []
+    for x in range(bx0 - 8, bx0 + 8):
+        rows = [y for y in band if (x, y) in shape]
+        if not rows:
+            return None
+        tops.append(min(rows))
+        bottoms.append(max(rows))
+    return tops, bottoms
+
+
 def layout_checks(browser, width, height, scale, touch, name):
     browser.emulate(width, height, scale, touch)
     browser.open(server.url)
@@ -227,6 +246,11 @@ def layout_checks(browser, width, height, scale, touch, name):
     check(f"{where}: the radical is one shape ({len(shape)} of {len(all_dark)} dark pixels joined to the bar)",
           len(shape) > 0 and len(shape) == len(all_dark) and min(x for x, _ in shape) < bar_x0 - (bar_x0 - glyph_x0) // 2)
     check(f"{where}: the bar is of even thickness {thickness}", max(thickness) - min(thickness) <= 1 and min(thickness) > 0)
+    step = join_step(frame, browser, shape)
+    # The top edge runs straight on from the stroke into the bar; below the
+    # stroke's end a face may have its diagonal (DejaVu's √ has a short stroke).
+    check(f"{where}: the glyph's stroke and the bar meet without a step (edges {step})",
+          step is not None and len(set(step[0])) == 1 and len(set(step[1][8:])) == 1)
     lowest = max(y for _, y in shape) if shape else 0
     check(f"{where}: the glyph reaches down into the question area", lowest > frame.device_box(browser.rect("#Label1"))[1])
 
@@ -264,6 +288,8 @@ def press_checks(browser):
         ("Space on the page", lambda: browser.key(" ", "Space", " ", target_body=True)),
         ("Space held on the page", lambda: browser.key(" ", "Space", " ", repeats=5, target_body=True)),
     ]
+    if engine != "chromium":  # WebDriver's actions cannot hold a key down
+        ways = [way for way in ways if "held" not in way[0]]
     asked = 0
     for what, press in ways:
         before = browser.js("return window.announced")
@@ -287,12 +313,13 @@ def press_checks(browser):
     check(f"after {asked} presses the heading is 第{asked}問 (no press asked twice)",
           question_of(browser)[0] == f"第{asked}問")
 
-    browser.emulate(390, 844, 2, True)
-    x, y, w, h = browser.rect("#Command1")
-    browser.tap(x + w / 2, y + h / 2)
-    asked += 1
-    check("a tap on 出題 asks one question",
-          bool(wait_for(lambda: question_of(browser)[0] == f"第{asked}問", timeout=10)))
+    if engine == "chromium":
+        browser.emulate(390, 844, 2, True)
+        x, y, w, h = browser.rect("#Command1")
+        browser.tap(x + w / 2, y + h / 2)
+        asked += 1
+        check("a tap on 出題 asks one question",
+              bool(wait_for(lambda: question_of(browser)[0] == f"第{asked}問", timeout=10)))
 
     # 600 presses reach every one of the thirty values and no other.
     values = browser.js("""
@@ -306,7 +333,7 @@ def press_checks(browser):
           set(values) <= set(design["values"]))
     check(f"600 presses reach all thirty values ({len(set(values))} seen)", set(values) == set(design["values"]))
     check("the heading counts every press", question_of(browser)[0] == f"第{asked + 600}問")
-    same = browser.driver.execute_async_script("""
+    same = browser.js_async("""
         const done = arguments[arguments.length - 1];
         const button = document.getElementById('Command1');
         const value = () => document.querySelector('#Label1 .text').textContent;
@@ -461,14 +488,16 @@ def forced_colour_checks(browser):
 
 def offline_checks():
     """Visited once, then started again with the server gone."""
-    browser = Chromium()
+    browser = Browser()
     try:
+        browser.emulate(1024, 768, 1)
         browser.open(server.url)
-        ready = wait_for(lambda: browser.js(
-            "return navigator.serviceWorker.controller !== null || (location.reload(), false);"), timeout=30, interval=1)
+        # Loaded again until the worker, once it has kept the files, serves the page.
+        ready = wait_for(lambda: browser.js("return navigator.serviceWorker.controller !== null")
+                         or browser.navigate(server.url), timeout=30, interval=1)
         check("the service worker controls the page after the first visit", bool(ready))
         wait_for(lambda: browser.js("return document.documentElement.dataset.ready === 'true'"))
-        files = browser.driver.execute_async_script(
+        files = browser.js_async(
             "const done = arguments[arguments.length - 1];"
             "caches.keys().then((k) => Promise.all(k.map((n) => caches.open(n).then((c) => c.keys()))))"
             ".then((l) => done(l.flat().map((r) => new URL(r.url).pathname)));")
@@ -476,7 +505,7 @@ def offline_checks():
         check(f"every file of the site is kept (missing: {sorted(set(site_files) - set(files))})",
               set(site_files) <= set(files))
         server.stop()
-        browser.driver.get(server.url)
+        browser.navigate(server.url)
         ok = wait_for(lambda: browser.js("return document.documentElement.dataset.ready === 'true'"), timeout=20)
         check("with the server stopped the page starts", bool(ok) and question_of(browser) == (design["first_heading"], ""))
         browser.js("document.getElementById('Command1').click();")
@@ -523,86 +552,55 @@ def failure_checks():
         browser.close()
 
 
-def firefox_checks():
-    firefox = shutil.which("firefox-esr") or shutil.which("firefox")
-    if not firefox:
-        check("Firefox ESR is installed", False)
-        return
-    home = tempfile.mkdtemp(prefix="kavrelo-firefox-")
-    try:
-        shot = os.path.join(home, "page.png")
-        env = dict(os.environ, HOME=home, MOZ_HEADLESS="1")
-        env.pop("DISPLAY", None)
-        subprocess.run([firefox, "--headless", "--no-remote", "--profile", os.path.join(home, "profile"),
-                        "--screenshot", shot, "--window-size", "1280,800", server.url],
-                       env=env, timeout=120, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False,
-                       preexec_fn=lambda: os.makedirs(os.path.join(home, "profile"), exist_ok=True))
-        ok = wait_for(lambda: os.path.exists(shot) and os.path.getsize(shot) > 0, timeout=5)
-        if not check("Firefox takes a picture of the page", bool(ok)):
-            return
-        image = Image.open(shot).convert("RGB")
-        if keep:
-            image.save(os.path.join(keep, "page-firefox.png"))
-        width, height = image.size
-        u = min(width / design["client"][0], height / design["client"][1])
-        left = (width - design["client"][0] * u) / 2
-        top = (height - design["client"][1] * u) / 2
-
-        def at(x, y):
-            return image.getpixel((int(left + x * u), int(top + y * u)))
-        for what, (x, y), colour in (("window", (300, 100), design["window_colour"]),
-                                     ("heading", (12, 12), design["heading_colour"]),
-                                     ("question area", (20, 120), design["area_colour"])):
-            check(f"Firefox shows the {what} colour at ({x}, {y}) (got {at(x, y)})", near(at(x, y), colour))
-        x = design["Line3"][2] - 20
-        bar = [y for y in range(design["Label3"][1], design["Label1"][1]) if dark(at(x, y))]
-        check(f"Firefox shows the radical's bar above the value (rows {bar[:1]}..{bar[-1:]})", bool(bar))
-
-        def box(name, inset):
-            x, y, w, h = design[name]
-            return (int(left + (x + inset) * u), int(top + (y + inset) * u),
-                    int(left + (x + w - inset) * u) - 1, int(top + (y + h - inset) * u) - 1)
-        points = design["points"]
-        ratio = bold_ratio((stroke(image.load(), box("Label2", 0)), points["heading"] * 4 / 3 * u),
-                           (stroke(image.load(), box("Command1", 4)), points["button"] * 4 / 3 * u))
-        check(f"Firefox: 出題's strokes are {ratio:.2f} x the heading's, per pixel of font size", bold_holds(ratio))
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
-
-
 server = Server(site)
 browser = None
 try:
-    browser = Chromium()
-    for width, height, touch in VIEWPORTS:
-        for scale in SCALES:
-            layout_checks(browser, width, height, scale, touch, f"{width}x{height}@{scale}")
-    browser.close()
-    browser = None
-    # With only one set of Japanese faces installed: the radical is one shape
-    # and every text whole in each of them.
-    for face_set, name in (("noto", "Noto Sans Mono CJK JP"), ("vl", "VL Gothic"), ("takao", "TakaoGothic"),
-                           ("ipaex", "IPAexGothic")):
-        config = os.path.abspath(os.path.join(faces, f"fonts-{face_set}.conf")) if faces else None
-        if not config or not os.path.exists(config):
-            check(f"the fontconfig file for the faces {face_set} is there ({config})", False)
-            continue
-        browser = Chromium(fontconfig=config)
-        for width, height, touch, scale in ((1024, 768, False, 1), (390, 844, True, 2)):
-            layout_checks(browser, width, height, scale, touch, f"{face_set} {width}x{height}@{scale}")
-        used = browser.faces("#Label2 .text") + browser.faces("#Label3 .text")
-        check(f"{face_set}: the heading and the radical are set in {name} (got {used})", set(used) == {name})
+    if engine == "chromium":
+        browser = Chromium()
+        for width, height, touch in VIEWPORTS:
+            for scale in SCALES:
+                layout_checks(browser, width, height, scale, touch, f"{width}x{height}@{scale}")
+        for width, height, touch in IPADS:
+            layout_checks(browser, width, height, 2, touch, f"{width}x{height}@2")
+        layout_checks(browser, 1024, 768, 4, False, "1024x768@4")
         browser.close()
         browser = None
-    browser = Chromium()
-    press_checks(browser)
-    focus_checks(browser)
-    forced_colour_checks(browser)
-    accessibility_checks(browser)
-    browser.close()
-    browser = None
-    failure_checks()
-    firefox_checks()
+        # With only one set of Japanese faces installed: the radical is one shape
+        # and every text whole in each of them.
+        for face_set, name in (("noto", "Noto Sans Mono CJK JP"), ("vl", "VL Gothic"), ("takao", "TakaoGothic"),
+                               ("ipaex", "IPAexGothic")):
+            config = os.path.abspath(os.path.join(faces, f"fonts-{face_set}.conf")) if faces else None
+            if not config or not os.path.exists(config):
+                check(f"the fontconfig file for the faces {face_set} is there ({config})", False)
+                continue
+            browser = Chromium(fontconfig=config)
+            for width, height, touch, scale in ((1024, 768, False, 1), (390, 844, True, 2)):
+                layout_checks(browser, width, height, scale, touch, f"{face_set} {width}x{height}@{scale}")
+            used = browser.faces("#Label2 .text") + browser.faces("#Label3 .text")
+            check(f"{face_set}: the heading and the radical are set in {name} (got {used})", set(used) == {name})
+            browser.close()
+            browser = None
+        browser = Chromium()
+        press_checks(browser)
+        focus_checks(browser)
+        forced_colour_checks(browser)
+        accessibility_checks(browser)
+        browser.close()
+        browser = None
+        failure_checks()
+    else:
+        browser = Browser()
+        # Each scale once, in rising order: the engine starts again for each.
+        # Their desktop windows are no narrower than about 450 px: no phone.
+        for scale in Browser.scales:
+            sizes = [(1024, 768, False)] if scale == 4 else [(1280, 800, False), (1024, 768, False)]
+            sizes += IPADS if scale == 2 else []
+
+            for width, height, touch in sizes:
+                layout_checks(browser, width, height, scale, touch, f"{engine} {width}x{height}@{scale}")
+        press_checks(browser)
+        browser.close()
+        browser = None
     offline_checks()
 finally:
     if browser:
