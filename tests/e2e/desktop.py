@@ -30,7 +30,7 @@ from Xlib import error as xerror
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
-from harness import SKIP, Checks, end_tagged, new_tag, skip, wait_for  # noqa: E402,F401  (shared with the tests)
+from harness import SKIP, Checks, end_tagged, free_display, new_tag, skip, wait_for  # noqa: E402,F401  (shared with the tests)
 
 # The design, logical px: the client area and its elements at their own size,
 # as the build writes it from the program's own statement of the design (the
@@ -201,11 +201,12 @@ class Session:
 
     def start_x(self, width=1280, height=800):
         """Xvfb on a free display, and a connection to it."""
-        number = self._read_fd(["Xvfb", "-displayfd", "FD", "-screen", "0", f"{width}x{height}x24",
-                                "-nolisten", "tcp"], "Xvfb")
-        self.display = f":{number}"
+        self.display = f":{free_display()}"
+        xvfb = self.spawn(["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"])
         self.env["DISPLAY"] = self.display
-        self.x = xdisplay.Display(self.display)
+        self.x = wait_for(lambda: xvfb.poll() is None and self._connect(self.display), 20)
+        if not self.x:
+            raise RuntimeError(f"Xvfb did not start on {self.display}")
 
     def use_x(self, display, xauthority):
         """Makes a compositor's rootless XWayland the session's X server, as

@@ -48,6 +48,20 @@ class Checks:
         return 0 if self.failures == 0 else 1
 
 
+def free_display():
+    """A display number that no X server here has taken, from the hundreds
+    up: the low ones are those of the desktop and of the Debian roots'
+    sessions, whose servers also listen on abstract sockets, common to the
+    host and its roots (xsession.sh does the same)."""
+    with open("/proc/net/unix", encoding="utf-8") as f:
+        sockets = f.read()
+    number = 100 + random.randrange(800)
+    while (os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}")
+           or f"@/tmp/.X11-unix/X{number}\n" in sockets):
+        number += 1
+    return number
+
+
 def skip(reason):
     print(f"SKIPPED: {reason}", flush=True)
     sys.exit(SKIP)

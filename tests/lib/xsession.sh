@@ -38,29 +38,21 @@ trap stop_xsession EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# One try: Xvfb on a free display (the lowest, or the first free one from
-# FIRST), and, unless bare, openbox owning the window manager selection; on
-# failure says why.
+# One try: Xvfb on the first free display from FIRST, and, unless bare,
+# openbox owning the window manager selection; on failure says why.
+# Displays are taken from the hundreds up: the low ones are those of the
+# Debian roots' sessions and of the desktop, which a root shares (an X server
+# listens on an abstract socket as well, common to the host and its roots),
+# so that a client could reach another session's server.
 xsession_try() {
-    local first=$1 dir number log i
+    local number=$1 log i
     shift
-    dir=$(mktemp -d)
-    mkfifo "$dir/display"
-    if [ -z "$first" ]; then
-        Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-        xvfb_pid=$!
-    else
-        number=$first
-        while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
-            number=$((number + 1))
-        done
-        Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        echo "$number" >"$dir/display" &
-    fi
-    read -r -t 20 number <"$dir/display" || number=
-    rm -rf "$dir"
-    [ -n "$number" ] || { echo "Xvfb did not start" >&2; return 1; }
+    while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] ||
+        grep -q "@/tmp/.X11-unix/X$number\$" /proc/net/unix 2>/dev/null; do
+        number=$((number + 1))
+    done
+    Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
     export DISPLAY=":$number"
     # The display answers before anything is started on it.
     for i in $(seq 200); do
@@ -99,7 +91,7 @@ start_xsession() {
     # As a person would, starts the display once more where the first did not
     # come up (seen on a loaded machine: a display no client could open, twice
     # in a row on the same number), on a display far from the first, and says so.
-    xsession_try "" "$@" && return 0
+    xsession_try $((100 + RANDOM % 800)) "$@" && return 0
     echo "note: starting the X session once more" >&2
     pkill -TERM -P $$ -x openbox 2>/dev/null || true
     kill "$xvfb_pid" 2>/dev/null || true
