@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 // The window's design, stated once for every front end and test: positions
@@ -103,6 +104,23 @@ constexpr std::string_view RadicalName = "ルート";
 constexpr std::string_view BannerName = "Kavrelo — 平方根の練習ドリル";
 constexpr std::string_view BannerText = BannerName;
 constexpr std::string_view QuestionSeparator = "、";
+
+// What a screen reader says for question number n showing value v, as a
+// teacher reads it aloud: in kana and ASCII digits, which every Japanese
+// voice reads (Debian's espeak-ng voice reads no kanji), e.g. だい5もん、ルート72.
+// What the screen shows, and the labels' names, stay as they are.
+constexpr std::string_view SpokenNumberBefore = "だい";
+constexpr std::string_view SpokenNumberAfter = "もん";
+
+inline std::string SpokenQuestion(int number, int value)
+{
+    return std::string(SpokenNumberBefore) + std::to_string(number) + std::string(SpokenNumberAfter) +
+           std::string(QuestionSeparator) + std::string(RadicalName) + std::to_string(value);
+}
+
+// How 出題 is read, which a screen reader is given beside its name (which
+// stays 出題, what a voice-control user says).
+constexpr std::string_view ButtonReading = "しゅつだい";
 
 // The fixed-pitch face the layout was designed with, and its proportional
 // companion, each under its Japanese and its English name.

@@ -60,7 +60,7 @@ KAVRELO_TEST_PACKAGES=(
     xvfb openbox i3-wm xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick python3-xlib python3-pil
     weston mutter xwayland kwin-wayland kwin-style-breeze sway cage
     desktop-file-utils appstream dpkg-dev file binutils
-    dbus dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi python3-dbus orca speech-dispatcher espeak-ng
+    dbus dbus-daemon dbus-bin at-spi2-core python3 python3-pyatspi python3-dbus orca speech-dispatcher espeak-ng locales
     fonts-dejavu-core fonts-takao-gothic fonts-vlgothic fonts-noto-cjk fonts-ipaexfont-gothic
     lintian reuse man-db git
 )

@@ -3,9 +3,11 @@
 
 // The drill for the page: new Module.Drill(view), where view has
 // showHeading(text) and showValue(text); drill.start() once, then
-// drill.nextQuestion() for each press.
+// drill.nextQuestion() for each press; drill.spokenQuestion(), what a screen
+// reader says for the question shown ("" before the first).
 
 #include "clock_random_source.h"
+#include "design.h"
 #include "question_drill.h"
 
 #include <emscripten/bind.h>
@@ -42,6 +44,15 @@ public:
     void Start() { drill_.Start(); }
     void NextQuestion() { drill_.NextQuestion(); }
 
+    [[nodiscard]] std::string SpokenQuestion() const
+    {
+        if (drill_.CurrentRow() == 0) {
+            return {};
+        }
+        return kavrelo::design::SpokenQuestion(drill_.QuestionNumber(),
+                                               kavrelo::QuestionTable::QuestionValue(drill_.CurrentRow()));
+    }
+
 private:
     PageView view_;
     kavrelo::ClockRandomSource random_;
@@ -55,5 +66,6 @@ EMSCRIPTEN_BINDINGS(kavrelo)
     emscripten::class_<PageDrill>("Drill")
         .constructor<val>()
         .function("start", &PageDrill::Start)
-        .function("nextQuestion", &PageDrill::NextQuestion);
+        .function("nextQuestion", &PageDrill::NextQuestion)
+        .function("spokenQuestion", &PageDrill::SpokenQuestion);
 }

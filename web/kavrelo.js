@@ -312,9 +312,7 @@ function ask() {
         return;
     }
     drill.nextQuestion();
-    const question = textOf(heading).textContent + spoken.dataset.separator + radical.getAttribute("aria-label")
-        + textOf(value).textContent;
-    spoken.replaceChildren(document.createTextNode(question));
+    spoken.replaceChildren(document.createTextNode(drill.spokenQuestion()));
 }
 
 const view = {

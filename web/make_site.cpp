@@ -196,6 +196,9 @@ std::string Json()
          << "  \"radical_name\": " << Quoted(RadicalName) << ",\n"
          << "  \"banner_name\": " << Quoted(BannerName) << ",\n"
          << "  \"separator\": " << Quoted(QuestionSeparator) << ",\n"
+         << "  \"spoken_before\": " << Quoted(SpokenNumberBefore) << ",\n"
+         << "  \"spoken_after\": " << Quoted(SpokenNumberAfter) << ",\n"
+         << "  \"button_reading\": " << Quoted(ButtonReading) << ",\n"
          << "  \"first_heading\": " << Quoted(kavrelo::HeadingText(0)) << ",\n"
          << "  \"values\": [";
     for (int row = 1; row <= kavrelo::QuestionTable::RowCount; ++row) {
@@ -215,7 +218,7 @@ std::map<std::string, std::string> Fields()
         {"RADICAL_NAME", std::string(RadicalName)},
         {"BANNER_NAME", std::string(BannerName)},
         {"BANNER_TEXT", std::string(BannerText)},
-        {"SEPARATOR", std::string(QuestionSeparator)},
+        {"BUTTON_READING", std::string(ButtonReading)},
         {"BANNER_WIDTH", std::to_string(BannerWidth)},
         {"BANNER_HEIGHT", std::to_string(BannerHeight)},
         {"WINDOW_COLOUR", Hex(WindowColour)},

@@ -67,6 +67,7 @@ Form1::Form1(QWidget *parent)
     command1_ = new TextButton(ButtonText, this);
     command1_->setObjectName(QStringLiteral("Command1"));
     command1_->setFont(fonts::MakeFont(fonts::Pitch::Fixed, ButtonPoints, true));
+    command1_->setAccessibleDescription(ButtonReading);
     command1_->setFocusPolicy(Qt::StrongFocus);
     command1_->setAutoDefault(false);
     design->Add(command1_, Command1Rect, true);
@@ -102,14 +103,16 @@ void Form1::QuestionChanged()
 }
 
 // Screen readers follow the focused button, not the labels that change, so
-// each question asked, "第5問、ルート72", is spoken on its behalf.
+// each question asked is spoken on its behalf, as a teacher reads it:
+// "だい5もん、ルート72".
 void Form1::DescribeQuestion()
 {
     questionChanged_ = false;
-    if (label1_->text().isEmpty()) {
+    if (drill_.CurrentRow() == 0) {
         return;
     }
-    accessibility::Announce(command1_, label2_->text() + QuestionSeparator + RadicalName + label1_->text());
+    accessibility::Announce(command1_, ToQString(design::SpokenQuestion(
+                                           drill_.QuestionNumber(), QuestionTable::QuestionValue(drill_.CurrentRow()))));
 }
 
 void Form1::showEvent(QShowEvent *event)

@@ -76,6 +76,7 @@ inline const QString RadicalText = ToQString(design::RadicalText);
 inline const QString RadicalName = ToQString(design::RadicalName);
 inline const QString BannerName = ToQString(design::BannerName);
 inline const QString QuestionSeparator = ToQString(design::QuestionSeparator);
+inline const QString ButtonReading = ToQString(design::ButtonReading);
 
 inline const QStringList FixedDesignFamilies = ToQStringList(design::FixedDesignFamilies);
 inline const QStringList ProportionalDesignFamilies = ToQStringList(design::ProportionalDesignFamilies);

@@ -6,14 +6,16 @@
 # speaking to a silent sound card, and Orca, all in a PID namespace of their
 # own that ends with the test. Reads what Orca speaks from its debug log.
 #
-# Usage: orca.sh PROGRAM QT-VERSION [before|after]
+# Usage: orca.sh PROGRAM QT-VERSION [before|after [LOCALE]]
 #   after (the default): Orca runs first, then the program starts, as on a
 #   desktop where the screen reader is on at login; before: the program runs
-#   first and Orca is switched on while it runs.
+#   first and Orca is switched on while it runs. LOCALE: the session's, such
+#   as ja_JP.UTF-8, where Orca speaks through the Japanese voice.
 set -euo pipefail
 program=$(realpath "$1")
 qt_version=$2
 order=${3:-after}
+session_locale=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 
 # Everything the test starts lives in a PID namespace: when this script ends,
@@ -23,7 +25,7 @@ in_pid_namespace "$@"
 source "$here/../lib/xsession.sh"
 source "$here/../lib/check.sh"
 
-start_orca_session
+start_orca_session "$session_locale"
 
 if [ "$order" = after ]; then
     check "Orca starts and speaks" start_orca
@@ -55,8 +57,12 @@ if [ "$order" = before ]; then
     xdotool windowactivate "$window" 2>/dev/null || true
 fi
 
+if [ -n "${session_locale:-}" ]; then
+    check "in the $session_locale session Orca's voice is Japanese" eventually_for 30 voice_language ja
+fi
 check "on opening Orca speaks the title Kavrelo" eventually_for 30 spoken_since "$opened" 'Kavrelo'
 check "on opening Orca speaks the button 出題" eventually_for 30 spoken_since "$opened" '出題'
+check "and its reading しゅつだい" eventually_for 30 spoken_since "$opened" 'しゅつだい'
 
 # The value the window shows, read as a screen reader reads it.
 shown_question() {
@@ -77,7 +83,7 @@ if [ "$order" = before ]; then
         pressed=$(now)
         xdotool key --window "$window" space
         eventually_for 20 shows_question "$first" || true
-        eventually_for 10 spoken_since "$pressed" "第${first}問" && break
+        eventually_for 10 spoken_since "$pressed" "だい${first}もん" && break
     done
     echo "first question spoken: $first"
     first=$((first + 1))
@@ -92,8 +98,8 @@ for n in $(seq "$first" "$last"); do
     question=$(shown_question || true)
     echo "window shows: $question"
     value=${question#*ルート}
-    check "after press $n Orca speaks 第${n}問 and the value $value" \
-        eventually_for 30 spoken_since "$pressed" "第${n}問.*${value}"
+    check "after press $n Orca speaks だい${n}もん、ルート${value}" \
+        eventually_for 30 spoken_since "$pressed" "だい${n}もん、ルート${value}"
 done
 
 titled=$(now)
@@ -101,7 +107,7 @@ xdotool keydown Insert key KP_Enter keyup Insert
 check "the title key speaks Kavrelo" eventually_for 30 spoken_since "$titled" 'Kavrelo'
 
 for n in $(seq "$first" "$last"); do
-    count=$(spoken | cut -d' ' -f2- | grep -c "第${n}問" || true)
+    count=$(spoken | cut -d' ' -f2- | grep -c "だい${n}もん" || true)
     check "question $n is spoken once (spoken $count times)" test "$count" -eq 1
 done
 # Qt passes each key to the screen reader first and waits 100 ms for its

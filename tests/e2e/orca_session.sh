@@ -7,15 +7,19 @@
 # namespace of its own, so that everything it starts ends with it; call it
 # before sourcing anything else.
 # The rest needs xsession.sh and check.sh.
-# start_orca_session: Xvfb, openbox, a private session bus and the AT-SPI bus,
-# with speech-dispatcher speaking to a silent sound card, in a home of its own
-# ($home); exits 77 where Orca or its speech is not installed.
+# start_orca_session [LOCALE]: Xvfb, openbox, a private session bus and the
+# AT-SPI bus, with speech-dispatcher speaking to a silent sound card, in a home
+# of its own ($home); exits 77 where Orca or its speech is not installed. With
+# a LOCALE (ja_JP.UTF-8), the session is in it, as a Japanese desktop's is:
+# Orca speaks through that language's voice; its own messages stay English,
+# which the tests read.
 # start_orca: starts Orca and waits until it speaks.
 # spoken: what Orca has spoken so far, one utterance a line as
 # "HH:MM:SS.micro text"; spoken_since TIME PATTERN: some utterance at or after
 # TIME matches PATTERN; now: the time in that form.
 # processed EVENT NAME: Orca has finished handling an AT-SPI event EVENT (such
 # as document:load-complete) from an object named NAME.
+# voice_language LANGUAGE: Orca has set its voice to LANGUAGE (ja).
 
 in_pid_namespace() {
     # Inside a chroot the root is no mount point, which unshare's default
@@ -52,6 +56,15 @@ start_orca_session() {
     printf 'AudioOutputMethod "alsa"\nDefaultModule espeak-ng\n' >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
     log=$home/orca.log
 
+    if [ -n "${1:-}" ]; then
+        # Made in the session's home, so that the system's locales stay as
+        # they are (needs Debian's locales package for the definitions).
+        mkdir -p "$home/locale"
+        localedef -i "${1%%.*}" -f "${1#*.}" "$home/locale/$1" 2>/dev/null || [ -d "$home/locale/$1" ] ||
+            { echo "cannot make the locale $1 (Debian package locales)"; exit 1; }
+        export LOCPATH=$home/locale LANG=$1 LC_ALL=$1 LANGUAGE=en
+    fi
+
     start_xsession
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 }
@@ -74,6 +87,10 @@ processed() {
         index($0, "Dequeued " event) && (index($0, "| " name "]") || index($0, quote name quote)) { taken = 1; next }
         taken && /^\^\^\^\^\^ / && index(tolower($0), tolower(event)) { found = 1; exit }
         END { exit !found }'
+}
+
+voice_language() {
+    tr -d '\r' <"$log" 2>/dev/null | grep -q -i -E "language[^a-z]{1,4}$1([^a-z]|$)"
 }
 
 start_orca() {

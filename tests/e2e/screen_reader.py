@@ -109,6 +109,7 @@ check(
 )
 
 if button is not None:
+    check(f"出題 is described by its reading ({button.description!r})", button.description == "しゅつだい")
     action = button.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     check("the button can be pressed", "Press" in names or "press" in names)
@@ -119,11 +120,12 @@ if button is not None:
     def told():
         """Question 1 as the button describes it (Qt 6.4) or as it was
         announced (Qt 6.8 and later)."""
-        return next((t for t in [button.description, *announced] if re.fullmatch(r"第1問、ルート\d+", t)), None)
+        return next((t for t in [button.description, *announced] if re.fullmatch(r"だい1もん、ルート\d+", t)), None)
 
-    check("the question is told: the button describes it, or it is announced", eventually(told))
+    check("the question is told, as a teacher reads it: the button describes it, or it is announced",
+          eventually(told))
     question = told() or ""
-    value = question[7:]
+    value = question.rpartition("ルート")[2]
     check(f"the value {value} is on a label", value != "" and value in label_names())
     check(f"it is told once (announced {announced})", len([t for t in announced if t == question]) <= 1)
 

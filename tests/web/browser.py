@@ -30,7 +30,7 @@ from selenium.webdriver.chrome.service import Service
 
 sys.dont_write_bytecode = True  # nothing is written into the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
-from harness import Checks, end_tagged, new_tag, wait_for  # noqa: E402
+from harness import Checks, end_tagged, free_display, new_tag, wait_for  # noqa: E402
 
 __all__ = ["Checks", "Chromium", "Firefox", "Server", "WebKit", "load_design", "wait_for"]
 
@@ -376,13 +376,12 @@ class WebKit(Engine):
 
     def start(self, scale):
         if not self.xvfb:
-            read, write = os.pipe()
-            self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "4800x4800x24",
-                                          "-nolisten", "tcp"], pass_fds=[write], env=self.environment(),
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(write)
-            with os.fdopen(read) as f:
-                self.display = ":" + f.readline().strip()
+            self.display = f":{free_display()}"
+            self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "4800x4800x24", "-nolisten", "tcp"],
+                                         env=self.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            socket_path = f"/tmp/.X11-unix/X{self.display[1:]}"
+            if not wait_for(lambda: self.xvfb.poll() is None and os.path.exists(socket_path), timeout=20):
+                raise AssertionError(f"Xvfb did not start on {self.display}")
         port = free_port()
         env = self.environment(DISPLAY=self.display, GDK_SCALE=str(scale), GDK_BACKEND="x11")
         env.pop("WAYLAND_DISPLAY", None)

@@ -4,9 +4,12 @@
 # Listens to the page through the Orca screen reader, as a blind learner with
 # Chromium does: the session of the desktop Orca tests, the site on a local
 # server, Chromium (not headless) with its accessibility on, and Space pressed
-# three times. Each question the page shows must be spoken once.
+# three times. Each question the page shows must be spoken once, as a teacher
+# reads it (だい1もん、ルート72).
 #
-# Usage: orca_page.sh SITE
+# Usage: orca_page.sh SITE [LOCALE]
+#   LOCALE: the session's, such as ja_JP.UTF-8, where Orca speaks through the
+#   Japanese voice.
 set -euo pipefail
 site=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,7 +24,8 @@ if ! command -v chromium >/dev/null; then
     echo "SKIPPED: chromium is not installed"
     exit 77
 fi
-start_orca_session
+session_locale=${2:-}
+start_orca_session "$session_locale"
 check "Orca starts and speaks" start_orca
 
 # The site on a port of its own; the server ends with the session.
@@ -54,6 +58,9 @@ if ! window=$(wait_for_window 'Kavrelo - Chromium') && ! kill -0 "$chromium_pid"
 fi
 [ -n "$window" ] || exit 1
 # Orca 43 reads the loaded page's title; Orca 48 and 51 speak the focused button.
+if [ -n "${session_locale:-}" ]; then
+    check "in the $session_locale session Orca's voice is Japanese" eventually_for 30 voice_language ja
+fi
 check "on opening Orca reads the page" eventually_for 60 spoken_since "$opened" 'Kavrelo|出題'
 nothing_announced() { ! spoken | grep -q 'ルート'; }
 check "nothing is announced on load" nothing_announced
@@ -65,14 +72,14 @@ check "Orca has taken in the loaded page" eventually_for 60 processed document:l
 for n in 1 2 3; do
     pressed=$(now)
     xdotool key --window "$window" space
-    check "after press $n Orca speaks 第${n}問 and ルート with a value" \
-        eventually_for 30 spoken_since "$pressed" "第${n}問、ルート[0-9]+"
+    check "after press $n Orca speaks だい${n}もん、ルート and a value" \
+        eventually_for 30 spoken_since "$pressed" "だい${n}もん、ルート[0-9]+"
 done
 titled=$(now)
 xdotool keydown Insert key KP_Enter keyup Insert
 check "the title key speaks Kavrelo" eventually_for 30 spoken_since "$titled" 'Kavrelo'
 for n in 1 2 3; do
-    count=$(spoken | cut -d' ' -f2- | grep -c "第${n}問、ルート" || true)
+    count=$(spoken | cut -d' ' -f2- | grep -c "だい${n}もん、ルート" || true)
     check "question $n is spoken once (spoken $count times)" test "$count" -eq 1
 done
 

@@ -263,6 +263,13 @@ def layout_checks(browser, width, height, scale, touch, name):
         frame.image.save(os.path.join(keep, f"page-{name}-asked.png"))
 
 
+def spoken_form(heading, value):
+    """What a screen reader is to say for the question shown: だい5もん、ルート72
+    for 第5問 and 72."""
+    number = heading.removeprefix("第").removesuffix("問")
+    return design["spoken_before"] + number + design["spoken_after"] + design["separator"] + design["radical_name"] + value
+
+
 def question_of(browser):
     return browser.text("#Label2 .text"), browser.text("#Label1 .text")
 
@@ -302,8 +309,7 @@ def press_checks(browser):
         # the next press's question follows it in order.
         check(f"{what} asks one question: {heading} {value}", bool(ok) and int(value) in design["values"])
         spoken = browser.text("#spoken")
-        expected = heading + design["separator"] + design["radical_name"] + value
-        check(f"{what}: the live region says {spoken!r}", spoken == expected)
+        check(f"{what}: the live region says {spoken!r}", spoken == spoken_form(heading, value))
         check(f"{what}: announced once ({browser.js('return window.announced') - before} changes)",
               browser.js("return window.announced") - before == 1)
         browser.js("document.getElementById('Command1').focus();")
@@ -361,7 +367,7 @@ def accessibility_checks(browser):
         "axe.run(document).then((r) => done(r.violations.map((v) => v.id + ': ' + v.help)), (e) => done(['error: ' + e]));")
     check(f"axe-core finds no violation {result}", result == [])
     browser.js("document.getElementById('Command1').click();")
-    question = browser.text("#Label2 .text") + design["separator"] + design["radical_name"] + browser.text("#Label1 .text")
+    question = spoken_form(browser.text("#Label2 .text"), browser.text("#Label1 .text"))
     nodes = browser.cdp("Accessibility.getFullAXTree")["nodes"]
 
     def prop(node, name):
@@ -374,6 +380,8 @@ def accessibility_checks(browser):
     check(f"the accessibility tree has one button, 出題 ({[b.get('name', {}).get('value') for b in buttons]})",
           [b.get("name", {}).get("value") for b in buttons] == [design["button_text"]])
     check("the button has the focus", prop(buttons[0], "focused") is True if buttons else False)
+    description = buttons[0].get("description", {}).get("value") if buttons else None
+    check(f"the button is described by its reading {description!r}", description == design["button_reading"])
     by_id = {n["nodeId"]: n for n in nodes}
     live = [n for n in nodes if prop(n, "live") == "polite" and prop(n, "atomic") is True]
 

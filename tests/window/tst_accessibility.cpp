@@ -139,7 +139,13 @@ void TestAccessibility::questionsAreSpoken()
     QVERIFY(!notification());
     QVERIFY(announced.isEmpty());
 
-    const auto question = [&f] { return f.Label("Label2")->text() + "、ルート" + f.Label("Label1")->text(); };
+    // As a teacher reads 第5問 and 72 aloud, in kana: だい5もん、ルート72.
+    const auto question = [&f] {
+        const QString heading = f.Label("Label2")->text();
+        return QStringLiteral("だい") + heading.mid(1, heading.size() - 2) + QStringLiteral("もん、ルート") +
+               f.Label("Label1")->text();
+    };
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Description), "しゅつだい");
     QStringList asked;
     for (int n = 1; n <= 40; ++n) {
         if (n % 2 == 1) {
@@ -148,10 +154,11 @@ void TestAccessibility::questionsAreSpoken()
             QTest::keyClick(f.Button(), Qt::Key_Space);
         }
         QCoreApplication::processEvents();
-        QVERIFY(question().startsWith(QStringLiteral("第%1問、ルート").arg(n)));
+        QVERIFY(question().startsWith(QStringLiteral("だい%1もん、ルート").arg(n)));
         asked << question();
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         QCOMPARE(announced, asked);
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Description), "しゅつだい");
 #else
         QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Description),
                  question());
