@@ -202,7 +202,9 @@ class Session:
     def start_x(self, width=1280, height=800):
         """Xvfb on a free display, and a connection to it."""
         self.display = f":{free_display()}"
-        xvfb = self.spawn(["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"])
+        # -noreset: no reset, which refuses connections, when a client leaves.
+        xvfb = self.spawn(["Xvfb", self.display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp",
+                           "-noreset"])
         self.env["DISPLAY"] = self.display
         self.x = wait_for(lambda: xvfb.poll() is None and self._connect(self.display), 20)
         if not self.x:

@@ -51,7 +51,10 @@ xsession_try() {
         grep -q "@/tmp/.X11-unix/X$number\$" /proc/net/unix 2>/dev/null; do
         number=$((number + 1))
     done
-    Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    # -noreset: an X server resets when its last client leaves, and refuses
+    # connections meanwhile; the display's check was such a client, and
+    # openbox, next, could not open the display (seen on a loaded machine).
+    Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=":$number"
     # The display answers before anything is started on it.

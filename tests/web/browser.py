@@ -377,7 +377,8 @@ class WebKit(Engine):
     def start(self, scale):
         if not self.xvfb:
             self.display = f":{free_display()}"
-            self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "4800x4800x24", "-nolisten", "tcp"],
+            self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "4800x4800x24", "-nolisten", "tcp",
+                                          "-noreset"],
                                          env=self.environment(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             socket_path = f"/tmp/.X11-unix/X{self.display[1:]}"
             if not wait_for(lambda: self.xvfb.poll() is None and os.path.exists(socket_path), timeout=20):
