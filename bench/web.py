@@ -8,7 +8,12 @@
 - First contentful paint against a static page of the same elements, styles,
   faces and banner without any script, in alternating loads.
 - With the CPU slowed down 4 times: when 第0問 first shows, against 1 s from
-  navigation, and when the drill is ready.
+  navigation, and when the drill is ready; what a press costs in the page
+  (its handler, style and layout, from the click to the new picture being
+  ready to paint), against one frame, 16 ms.
+- Memory: the page's heap after a collection (the script's objects, the
+  buffers they hold and the page's objects they reach), on load and every
+  2500 presses up to 20 000, against 8 MB.
 
 Usage: bench/web.py [SITE]     (default build/web/site; scripts/web.sh builds it)
 RUNS=N sets the loads of each page (default 15).
@@ -94,6 +99,39 @@ try:
           f" (slowest {max(shown):.0f} ms) of at most 1000 ms: "
           + ("within the budget" if max(shown) <= 1000 else f"over by {max(shown) - 1000:.0f} ms")
           + f"; the drill is ready at {statistics.median(ready):.0f} ms (an upper bound: polled)")
+
+    costs = browser.js("""
+        const button = document.getElementById('Command1'), costs = [];
+        for (let i = 0; i < 200; ++i) {
+            const start = performance.now();
+            button.click();
+            document.body.getBoundingClientRect();
+            getComputedStyle(document.getElementById('Label2')).transform;
+            costs.push(performance.now() - start);
+        }
+        return costs.sort((a, b) => a - b);""")
+    print(f"with the CPU 4 x slower, a press costs {statistics.median(costs):.1f} ms (median of 200;"
+          f" 95th percentile {costs[189]:.1f} ms, slowest {costs[-1]:.1f} ms), the median of at most 16 ms: "
+          + ("within the budget" if statistics.median(costs) <= 16 else f"over by {statistics.median(costs) - 16:.1f} ms"))
+    # Memory in a browser of its own, as a learner's.
+    browser.close()
+    browser = Chromium()
+    browser.emulate(1280, 800, 1)
+
+    def heap():
+        browser.cdp("HeapProfiler.collectGarbage")
+        usage = browser.cdp("Runtime.getHeapUsage")
+        return sum(usage.get(part, 0) for part in ("usedSize", "backingStorageSize", "embedderHeapUsedSize")) / 2 ** 20
+
+    browser.driver.get(server.url)
+    wait_for(lambda: browser.js("return document.documentElement.dataset.ready === 'true'"))
+    readings = [heap()]
+    for _ in range(8):
+        browser.js("const b = document.getElementById('Command1'); for (let i = 0; i < 2500; ++i) b.click();")
+        readings.append(heap())
+    print("the heap after a collection, on load and every 2500 presses to 20 000: "
+          + ", ".join(f"{r:.1f}" for r in readings) + f" MB; at most {max(readings):.1f} of 8 MB: "
+          + ("within the budget" if max(readings) <= 8 else "over"))
 finally:
     browser.close()
     server.stop()

@@ -16,11 +16,11 @@ const spoken = document.getElementById("spoken");
 const build = document.documentElement.dataset.build;
 
 const InkAlpha = 16; // coverage (0..255) from which a pixel counts as ink
+const canvas = document.createElement("canvas");
+const context = canvas.getContext("2d", {willReadFrequently: true});
 // Device px kept free of ink along each edge of a label: one, and one for where
 // the browser puts the text to within a device pixel of where it was measured.
 const Clearance = 2;
-const canvas = document.createElement("canvas");
-const context = canvas.getContext("2d", {willReadFrequently: true});
 
 function textOf(label) {
     return label.querySelector(".text");
@@ -46,16 +46,21 @@ function innerBox(label) {
     };
 }
 
-// A string as the page draws it, in device pixels: its coverage, a row at a
-// time, and its ink box in CSS px from its baseline origin (null: no ink).
-// Drawn once for each string, font and scale.
+// A string as the page draws it, in device pixels: its ink box in CSS px
+// from its baseline origin (null: no ink) and, where pixels is true, its
+// coverage (alpha(x, y), 0..255). The last few strings' measures are kept,
+// pictures only where asked for: a new heading each press costs no memory.
+const Kept = 256;
 const drawn = new Map();
-function draw(line, string, size) {
+function draw(line, string, size, pixels = false) {
     const ratio = window.devicePixelRatio || 1;
     const font = fontOf(line, size * ratio);
-    const key = `${font}|${string}`;
+    const key = `${pixels}|${font}|${string}`;
     if (drawn.has(key)) {
-        return drawn.get(key);
+        const kept = drawn.get(key);
+        drawn.delete(key);
+        drawn.set(key, kept);
+        return kept;
     }
     context.font = font;
     const m = context.measureText(string);
@@ -71,21 +76,45 @@ function draw(line, string, size) {
     context.fillText(string, x, y);
     const data = context.getImageData(0, 0, width, height).data;
     const alpha = (i, j) => data[(j * width + i) * 4 + 3];
-    let left = width, right = -1, top = height, bottom = -1;
-    for (let j = 0; j < height; ++j) {
-        for (let i = 0; i < width; ++i) {
-            if (alpha(i, j) >= InkAlpha) {
-                left = Math.min(left, i);
-                right = Math.max(right, i);
-                top = Math.min(top, j);
-                bottom = j;
+    // The ink box, each edge found from its side inward.
+    const inkInRow = (j, from, to) => {
+        for (let k = (j * width + from) * 4 + 3, end = (j * width + to) * 4 + 3; k <= end; k += 4) {
+            if (data[k] >= InkAlpha) {
+                return true;
             }
+        }
+        return false;
+    };
+    const inkInColumn = (i, from, to) => {
+        for (let j = from; j <= to; ++j) {
+            if (data[(j * width + i) * 4 + 3] >= InkAlpha) {
+                return true;
+            }
+        }
+        return false;
+    };
+    let top = 0;
+    while (top < height && !inkInRow(top, 0, width - 1)) {
+        ++top;
+    }
+    let bottom = height - 1;
+    while (bottom > top && !inkInRow(bottom, 0, width - 1)) {
+        --bottom;
+    }
+    let left = 0, right = -1;
+    if (top < height) {
+        while (!inkInColumn(left, top, bottom)) {
+            ++left;
+        }
+        right = width - 1;
+        while (!inkInColumn(right, top, bottom)) {
+            --right;
         }
     }
     const result = right < 0 ? null : {
         width,
         height,
-        alpha,
+        alpha: pixels ? alpha : null,
         advance: m.width / ratio,
         // the baseline origin on the canvas, in device px
         origin: {x, y},
@@ -97,11 +126,37 @@ function draw(line, string, size) {
         ink: {left: (left - x) / ratio, right: (right + 1 - x) / ratio,
             top: (top - y) / ratio, bottom: (bottom + 1 - y) / ratio},
     };
-    if (drawn.size > 200) {
-        drawn.clear();
-    }
     drawn.set(key, result);
+    if (drawn.size > Kept) {
+        drawn.delete(drawn.keys().next().value);
+    }
     return result;
+}
+
+// A string whose characters are drawn, and kept, one by one: the ink box of
+// the string set from them, wider by a device pixel on each side for where
+// the browser puts each character to within one. For the heading and the
+// value, new at each press: drawing each whole would cost a frame at a
+// quarter of this machine's speed, and a canvas keeps the shapes of every
+// string it has drawn (in Blink) for as long as it lives.
+function drawParts(line, string, size) {
+    const ratio = window.devicePixelRatio || 1;
+    let advance = 0;
+    let ink = null;
+    for (const character of string) {
+        const part = draw(line, character, size);
+        if (part) {
+            const box = {left: advance + part.ink.left - 1 / ratio, right: advance + part.ink.right + 1 / ratio,
+                top: part.ink.top, bottom: part.ink.bottom};
+            ink = !ink ? box : {left: Math.min(ink.left, box.left), right: Math.max(ink.right, box.right),
+                top: Math.min(ink.top, box.top), bottom: Math.max(ink.bottom, box.bottom)};
+            advance += part.advance;
+        } else {
+            context.font = fontOf(line, size * ratio);
+            advance += context.measureText(character).width / ratio;
+        }
+    }
+    return ink && {advance, ink};
 }
 
 // Places a label's text so that its ink is whole inside the label: top-aligned
@@ -109,8 +164,9 @@ function draw(line, string, size) {
 // clear of every edge; in a "middle" label the ink is centred
 // both ways. Where the ink cannot fit, the text is set smaller until it does.
 // Returns the ink box and the baseline origin in CSS px from the label's inner
-// top-left corner, and the text as drawn; null for a label without ink.
-function fit(label, extra = {x: 0, y: 0}) {
+// top-left corner, and the text as drawn (with its coverage where pixels is
+// true; by its characters where parts is true); null for a label without ink.
+function fit(label, extra = {x: 0, y: 0}, pixels = false, parts = false) {
     const line = label.querySelector(".line");
     const mark = label.querySelector(".baseline");
     const string = textOf(label).textContent;
@@ -123,7 +179,8 @@ function fit(label, extra = {x: 0, y: 0}) {
     const px = Clearance / ratio;
     const box = innerBox(label);
     let size = parseFloat(getComputedStyle(line).fontSize);
-    let text = draw(line, string, size);
+    const measure = (at) => (parts ? drawParts(line, string, at) : draw(line, string, at, pixels));
+    let text = measure(size);
     if (!text) {
         return null;
     }
@@ -136,7 +193,7 @@ function fit(label, extra = {x: 0, y: 0}) {
         }
         size = Math.floor(size * Math.min(room, 0.995) * 100) / 100;
         line.style.fontSize = `${size}px`;
-        text = draw(line, string, size);
+        text = measure(size);
     }
     const outer = form.getBoundingClientRect();
     const at = mark.getBoundingClientRect();
@@ -208,7 +265,7 @@ radical.append(ink);
 function placeRadical() {
     bar.style.cssText = "";
     radical.classList.remove("drawn");
-    const fitted = fit(radical);
+    const fitted = fit(radical, {x: 0, y: 0}, true);
     if (!fitted) {
         return;
     }
@@ -278,9 +335,9 @@ function placeRadical() {
 }
 
 function layOut() {
-    fit(heading);
+    fit(heading, undefined, false, true);
     fit(button);
-    fit(value);
+    fit(value, undefined, false, true);
     placeRadical();
 }
 
@@ -318,11 +375,11 @@ function ask() {
 const view = {
     showHeading(text) {
         textOf(heading).textContent = text;
-        fit(heading);
+        fit(heading, undefined, false, true);
     },
     showValue(text) {
         textOf(value).textContent = text;
-        fit(value);
+        fit(value, undefined, false, true);
     },
 };
 

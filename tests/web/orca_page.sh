@@ -33,10 +33,9 @@ check "Orca starts and speaks" start_orca
 eventually grep -q "Serving HTTP" "$home/server.log" || { echo "the server did not start:"; cat "$home/server.log"; exit 1; }
 port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$home/server.log" | head -n 1)
 
-# A fresh profile that does not offer to translate the Japanese page.
+# A fresh profile with Chromium's own settings, translation offers included:
+# the page says that its texts are not to be translated.
 profile=$home/chromium
-mkdir -p "$profile/Default"
-echo '{"translate":{"enabled":false}}' >"$profile/Default/Preferences"
 start_chromium() {
     chromium --no-sandbox --user-data-dir="$profile" --no-first-run --no-default-browser-check --disable-gpu \
         --password-store=basic --force-renderer-accessibility --disable-background-networking \
@@ -83,6 +82,8 @@ for n in 1 2 3; do
     check "question $n is spoken once (spoken $count times)" test "$count" -eq 1
 done
 
+silent_on_translation() { ! spoken | grep -q -i translat; }
+check "Orca says nothing of translating the page" silent_on_translation
 echo "--- what Orca spoke"
 spoken
 finish

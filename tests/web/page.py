@@ -357,6 +357,32 @@ def press_checks(browser):
           same is not None and same[1] == 1 and same[2].endswith(design["radical_name"] + same[0]))
 
 
+def memory_checks(browser):
+    """Presses of a few lessons: the page's JavaScript heap after a
+    collection stays within 8 MB, and does not grow with the presses."""
+    browser.emulate(1024, 768, 1, False)
+    browser.open(server.url)
+
+    def heap():
+        browser.cdp("HeapProfiler.collectGarbage")
+        # The script's objects, the buffers they hold (pictures' pixels)
+        # and the page's objects they reach.
+        usage = browser.cdp("Runtime.getHeapUsage")
+        return sum(usage.get(part, 0) for part in ("usedSize", "backingStorageSize", "embedderHeapUsedSize")) / 2 ** 20
+
+    readings = [heap()]
+    for _ in range(4):
+        browser.js("const b = document.getElementById('Command1'); for (let i = 0; i < 1000; ++i) b.click();")
+        readings.append(heap())
+    shown = ", ".join(f"{r:.1f}" for r in readings)
+    check(f"the heap after a collection, on load and every 1000 presses: {shown} MB (at most 8)", max(readings) <= 8)
+    # The page's own objects (Blink's) are collected a little at a time: a
+    # few hundred KB come and go between readings.
+    growth = max(readings[2:]) - readings[1]
+    check(f"it does not grow from 1000 to 4000 presses (at most {growth:+.2f} MB, within 1)", growth <= 1)
+    check("the heading counts the 4000 presses", question_of(browser)[0] == "第4000問")
+
+
 def accessibility_checks(browser):
     browser.emulate(1280, 800, 1, False)
     browser.open(server.url)
@@ -590,6 +616,7 @@ try:
             browser = None
         browser = Chromium()
         press_checks(browser)
+        memory_checks(browser)
         focus_checks(browser)
         forced_colour_checks(browser)
         accessibility_checks(browser)
