@@ -14,8 +14,8 @@
 # build/windows, and build/windows-dist holds:
 #   Kavrelo/                         kavrelo.exe and all it needs, as it runs
 #   Kavrelo-VERSION-windows-x64.zip  that folder
-#   Kavrelo-VERSION-x64.msi          an installer: for the user by default, for
-#                                    the whole machine with ALLUSERS=1
+#   Kavrelo-VERSION-x64.msi          the installer for one user, no administrator
+#   Kavrelo-VERSION-x64-machine.msi  the installer for every user of a machine
 # Given a code-signing certificate (KAVRELO_SIGN_CERT, KAVRELO_SIGN_KEY; see
 # scripts/sign.sh), the executables, libraries and the MSI are signed.
 # "test" runs the drill and window tests under Wine, then tests the installer
@@ -132,8 +132,10 @@ build_program() {
     mapfile -t binaries < <(find "$dist/Kavrelo" \( -name '*.dll' -o -name '*.exe' \) | sort)
     kavrelo_sign "${binaries[@]}"
     (cd "$dist" && zip -q -r "Kavrelo-$version-windows-x64.zip" Kavrelo)
-    /usr/bin/python3 packaging/windows/make_msi.py "$dist/Kavrelo" "$version" "$dist/Kavrelo-$version-x64.msi"
-    kavrelo_sign "$dist/Kavrelo-$version-x64.msi"
+    /usr/bin/python3 packaging/windows/make_msi.py "$dist/Kavrelo" "$version" user "$dist/Kavrelo-$version-x64.msi"
+    /usr/bin/python3 packaging/windows/make_msi.py "$dist/Kavrelo" "$version" machine \
+        "$dist/Kavrelo-$version-x64-machine.msi"
+    kavrelo_sign "$dist/Kavrelo-$version-x64.msi" "$dist/Kavrelo-$version-x64-machine.msi"
     echo "== built $(cd "$dist" && ls -- *.zip *.msi | tr '\n' ' ')"
 }
 

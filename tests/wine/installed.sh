@@ -42,7 +42,7 @@ uninstall_entry() {
         tr -d '\r' | grep -q -E 'DisplayName +REG_SZ +Kavrelo$'
 }
 
-check "msiexec /i ALLUSERS=1 /qn installs the MSI" wine msiexec /i "$(winepath -w "$msi")" ALLUSERS=1 /qn
+check "msiexec /i /qn installs the package for the machine" wine msiexec /i "$(winepath -w "$msi")" /qn
 check "kavrelo.exe and its libraries are under Program Files" \
     test -f "$installed/kavrelo.exe" -a -f "$installed/Qt6Widgets.dll" -a -f "$installed/platforms/qwindows.dll"
 check "the Start menu has Kavrelo" start_menu_entry

@@ -9,7 +9,7 @@
 set -euo pipefail
 build=$(realpath "$1")
 dist=$(realpath "$2")
-msi=$(ls "$dist"/Kavrelo-*-x64.msi)
+msi=$(ls "$dist"/Kavrelo-*-x64-machine.msi)
 here=$(cd "$(dirname "$0")" && pwd)
 : "${KAVRELO_WINDOWS_QT:?the Qt for MinGW prefix}"
 
