@@ -176,6 +176,17 @@ class Chromium:
             shutil.rmtree(self.profile, ignore_errors=True)
 
 
+def end(process, terminate=True):
+    """Ends a process (asked to, where terminate), killing it after 20 s."""
+    if terminate:
+        process.terminate()
+    try:
+        process.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
@@ -349,11 +360,7 @@ class Firefox(Engine):
             self.sock.close()
             self.sock = None
         if self.process:
-            try:
-                self.process.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+            end(self.process, terminate=False)  # Marionette:Quit ends it
             self.process = None
 
 
@@ -437,12 +444,7 @@ class WebKit(Engine):
                 self.request("DELETE", "")
             except RuntimeError:
                 pass
-            self.driver.terminate()
-            try:
-                self.driver.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.driver.kill()
-                self.driver.wait()
+            end(self.driver)
             self.driver = None
 
     def close(self):
@@ -450,6 +452,5 @@ class WebKit(Engine):
             super().close()
         finally:
             if self.xvfb:
-                self.xvfb.terminate()
-                self.xvfb.wait()
+                end(self.xvfb)
                 self.xvfb = None
