@@ -166,7 +166,7 @@ function drawParts(line, string, size) {
 // Returns the ink box and the baseline origin in CSS px from the label's inner
 // top-left corner, and the text as drawn (with its coverage where pixels is
 // true; by its characters where parts is true); null for a label without ink.
-function fit(label, extra = {x: 0, y: 0}, pixels = false, parts = false) {
+function fit(label, {pixels = false, parts = false} = {}) {
     const line = label.querySelector(".line");
     const mark = label.querySelector(".baseline");
     const string = textOf(label).textContent;
@@ -225,9 +225,9 @@ function fit(label, extra = {x: 0, y: 0}, pixels = false, parts = false) {
         }
         return d;
     };
-    const dx = snap(shift(ink.left, ink.right, box.width) + extra.x, at.left + window.scrollX - text.advance,
+    const dx = snap(shift(ink.left, ink.right, box.width), at.left + window.scrollX - text.advance,
         ink.left, ink.right, box.width);
-    const dy = snap(shift(ink.top, ink.bottom, box.height) + extra.y, at.top + window.scrollY,
+    const dy = snap(shift(ink.top, ink.bottom, box.height), at.top + window.scrollY,
         ink.top, ink.bottom, box.height);
     line.style.transform = `translate(${dx}px, ${dy}px)`;
     return {
@@ -265,7 +265,7 @@ radical.append(ink);
 function placeRadical() {
     bar.style.cssText = "";
     radical.classList.remove("drawn");
-    const fitted = fit(radical, {x: 0, y: 0}, true);
+    const fitted = fit(radical, {pixels: true});
     if (!fitted) {
         return;
     }
@@ -335,9 +335,9 @@ function placeRadical() {
 }
 
 function layOut() {
-    fit(heading, undefined, false, true);
+    fit(heading, {parts: true});
     fit(button);
-    fit(value, undefined, false, true);
+    fit(value, {parts: true});
     placeRadical();
 }
 
@@ -375,11 +375,11 @@ function ask() {
 const view = {
     showHeading(text) {
         textOf(heading).textContent = text;
-        fit(heading, undefined, false, true);
+        fit(heading, {parts: true});
     },
     showValue(text) {
         textOf(value).textContent = text;
-        fit(value, undefined, false, true);
+        fit(value, {parts: true});
     },
 };
 
