@@ -69,8 +69,13 @@ KAVRELO_TEST_PACKAGES=(
 # emscripten, Chromium with its driver, Selenium, Firefox ESR, WebKitGTK's
 # driver (with its MiniBrowser), and the certificates npm checks its registry
 # with.
+# WebKitGTK's driver took another name after Debian 13.
+case "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" in
+bookworm | trixie) kavrelo_webkit_driver=webkit2gtk-driver ;;
+*) kavrelo_webkit_driver=webkitgtk-webdriver ;;
+esac
 KAVRELO_WEB_PACKAGES=(
-    emscripten chromium chromium-driver python3-selenium firefox-esr webkit2gtk-driver ca-certificates
+    emscripten chromium chromium-driver python3-selenium firefox-esr "$kavrelo_webkit_driver" ca-certificates
 )
 
 # Installs the npm packages the page's tests take into build/npm, at the
