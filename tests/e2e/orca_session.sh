@@ -89,8 +89,9 @@ processed() {
         END { exit !found }'
 }
 
+# Orca 43 and 48 log "language ja", Orca 51 "'lang': 'ja'" in a voice's family.
 voice_language() {
-    tr -d '\r' <"$log" 2>/dev/null | grep -q -i -E "language[^a-z]{1,4}$1([^a-z]|$)"
+    tr -d '\r' <"$log" 2>/dev/null | grep -q -i -E "(language|'lang')[^a-z]{1,4}$1([^a-z]|$)"
 }
 
 start_orca() {

@@ -248,9 +248,11 @@ def layout_checks(browser, width, height, scale, touch, name):
     check(f"{where}: the bar is of even thickness {thickness}", max(thickness) - min(thickness) <= 1 and min(thickness) > 0)
     step = join_step(frame, browser, shape)
     # The top edge runs straight on from the stroke into the bar; below the
-    # stroke's end a face may have its diagonal (DejaVu's √ has a short stroke).
+    # stroke's end a face may have its diagonal (DejaVu's √ has a short stroke),
+    # and the bar's faint bottom row may fall either side of dark by a pixel
+    # (WebKitGTK 2.52), as its evenness allows.
     check(f"{where}: the glyph's stroke and the bar meet without a step (edges {step})",
-          step is not None and len(set(step[0])) == 1 and len(set(step[1][8:])) == 1)
+          step is not None and len(set(step[0])) == 1 and max(step[1][8:]) - min(step[1][8:]) <= 1)
     lowest = max(y for _, y in shape) if shape else 0
     check(f"{where}: the glyph reaches down into the question area", lowest > frame.device_box(browser.rect("#Label1"))[1])
 
