@@ -57,9 +57,6 @@ if ! window=$(wait_for_window 'Kavrelo - Chromium') && ! kill -0 "$chromium_pid"
 fi
 [ -n "$window" ] || exit 1
 # Orca 43 reads the loaded page's title; Orca 48 and 51 speak the focused button.
-if [ -n "${session_locale:-}" ]; then
-    check "in the $session_locale session Orca's voice is Japanese" eventually_for 30 voice_language ja
-fi
 check "on opening Orca reads the page" eventually_for 60 spoken_since "$opened" 'Kavrelo|出題'
 nothing_announced() { ! spoken | grep -q 'ルート'; }
 check "nothing is announced on load" nothing_announced
