@@ -16,12 +16,6 @@
 
 namespace kavrelo {
 
-namespace {
-
-constexpr int DarkAlpha = 128; // coverage from which a pixel counts as part of a stroke
-
-} // namespace
-
 RadicalBar::RadicalBar(QWidget *parent)
     : QWidget(parent)
 {
@@ -83,104 +77,37 @@ void Radical::Place()
     if (fit.mask.isNull()) {
         return;
     }
-
-    const qreal right = layout_->Map(Line3Right, 0).x();
-    if (fonts::IsDesignFace(QFontInfo(glyph_->font()).family())) {
-        PlaceGlyphLeftOfValue(fit, 0);
+    const ink::Mask mask = MaskOf(fit.mask);
+    const ink::StrokeEnd stroke = ink::TopStrokeEnd(mask, ratio);
+    // Device px from the glyph label's top-left corner.
+    const QRectF value = QRectF(value_->geometry()).translated(-glyph_->pos());
+    const ink::RadicalFrame frame{fit.ink.left(), fit.ink.top(), static_cast<int>(std::floor(value.left() * ratio)),
+                                  static_cast<int>(std::floor(value.top() * ratio)),
+                                  static_cast<int>(std::ceil(value.bottom() * ratio))};
+    // With the design face the glyph stays at its height and the bar keeps the
+    // design's coordinates.
+    const bool designFace = fonts::IsDesignFace(QFontInfo(glyph_->font()).family());
+    const ink::RadicalPlacement placement = ink::PlaceRadical(mask, stroke, frame, !designFace);
+    glyph_->SetShift({-placement.left, -placement.up});
+    if (designFace) {
         const int half = Line3Thickness / 2;
         bar_->SetBar(QRectF(layout_->Map(Line3Left, Line3Y - half), layout_->Map(Line3Right, Line3Y + half)));
         return;
     }
-
-    // Device rows from the top of the glyph's label.
-    const StrokeEnd stroke = TopStrokeEnd(fit.mask);
-    const int valueTop = static_cast<int>(std::floor((value_->y() - glyph_->y()) * ratio));
-    const int strokeTop = fit.ink.top() + static_cast<int>(std::lround(stroke.rect.top() * ratio));
-    const int strokeBottom = fit.ink.top() + static_cast<int>(std::lround(stroke.rect.bottom() * ratio));
-    const int up = std::clamp(strokeBottom - valueTop, 0, std::max(fit.ink.top() - 1, 0));
-    const int shiftLeft = PlaceGlyphLeftOfValue(fit, -up);
+    if (stroke.column < 0) {
+        bar_->SetBar(QRectF());
+        return;
+    }
 
     // The stroke's rows that stay above the value, and their edge colours.
-    const int rows = std::min(int(stroke.rowOpacity.size()), valueTop - (strokeTop - up));
     QList<QColor> colours;
-    for (int i = 0; i < rows; ++i) {
-        colours.append(Blend(glyph_->palette().color(QPalette::Window), TextColour, stroke.rowOpacity[i]));
+    for (int i = 0; i < placement.rows; ++i) {
+        colours.append(Blend(glyph_->palette().color(QPalette::Window), TextColour, stroke.coverage[size_t(i)] / 255.0));
     }
-    const QRectF end =
-        QRectF(stroke.rect.topLeft(), QSizeF(stroke.rect.width(), rows / ratio))
-            .translated(glyph_->pos() + QPointF(fit.ink.left() + shiftLeft, fit.ink.top() - up) / ratio);
-    bar_->SetBar(QRectF(end.topLeft(), QPointF(right, end.bottom())), colours);
-}
-
-// Moves the glyph up by the given device pixels (as a negative dy) and left by
-// the fewest whole device pixels that keep its ink in the value's rows clear
-// of the value's label; returns the horizontal shift (zero or negative).
-int Radical::PlaceGlyphLeftOfValue(const TextFit &fit, int dy)
-{
-    const qreal ratio = glyph_->devicePixelRatioF();
-    const QRectF value = QRectF(value_->geometry()).translated(-glyph_->pos());
-    const int valueLeft = static_cast<int>(std::floor(value.left() * ratio));
-    const int top = fit.ink.top() + dy;
-    const int glyphRight = RightmostInk(fit.mask, static_cast<int>(std::floor(value.top() * ratio)) - top,
-                                        static_cast<int>(std::ceil(value.bottom() * ratio)) - top);
-    const int overlap = glyphRight < 0 ? 0 : fit.ink.left() + glyphRight - (valueLeft - 2);
-    const int dx = overlap > 0 ? -std::min(overlap, fit.ink.left() - 1) : 0;
-    glyph_->SetShift({dx, dy});
-    return dx;
-}
-
-StrokeEnd TopStrokeEnd(const QImage &image)
-{
-    const auto alpha = [&image](int x, int y) {
-        return qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(y))[x]);
-    };
-    const int right = RightmostInk(image, 0, image.height() - 1, DarkAlpha);
-    if (right < 0) {
-        return {};
-    }
-
-    // A column far enough inside the end to miss its rounding or slant.
-    const qreal dpr = image.devicePixelRatio();
-    int column = std::max(0, right - static_cast<int>(std::ceil(2 * dpr)));
-    int top = 0;
-    while (top < image.height() && alpha(column, top) < DarkAlpha) {
-        ++top;
-    }
-    if (top == image.height()) {
-        column = right;
-        top = 0;
-        while (alpha(column, top) < DarkAlpha) {
-            ++top;
-        }
-    }
-    // The stroke with its antialiased edges.
-    while (top > 0 && alpha(column, top - 1) != 0) {
-        --top;
-    }
-    StrokeEnd end;
-    int bottom = top;
-    for (; bottom < image.height() && alpha(column, bottom) != 0; ++bottom) {
-        end.rowOpacity.append(alpha(column, bottom) / 255.0);
-    }
-    end.rect = QRectF(QPointF(column, top) / dpr, QPointF(right + 1, bottom) / dpr);
-    return end;
-}
-
-int RightmostInk(const QImage &image, int firstRow, int lastRow, int minimumAlpha)
-{
-    firstRow = std::max(firstRow, 0);
-    lastRow = std::min(lastRow, image.height() - 1);
-    int right = -1;
-    for (int y = firstRow; y <= lastRow; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = image.width() - 1; x > right; --x) {
-            if (qAlpha(line[x]) >= minimumAlpha) {
-                right = x;
-                break;
-            }
-        }
-    }
-    return right;
+    const QPointF start = glyph_->pos()
+        + QPointF(fit.ink.left() - placement.left + stroke.column, fit.ink.top() - placement.up + stroke.top) / ratio;
+    const qreal right = layout_->Map(Line3Right, 0).x();
+    bar_->SetBar(QRectF(start, QPointF(right, start.y() + placement.rows / ratio)), colours);
 }
 
 } // namespace kavrelo

@@ -60,28 +60,10 @@ public:
     void Place();
 
 private:
-    int PlaceGlyphLeftOfValue(const TextFit &fit, int dy);
-
     TextLabel *glyph_;
     RadicalBar *bar_;
     const QWidget *value_;
     const DesignLayout *layout_;
 };
-
-// The right-hand end of the top stroke of a glyph drawn alone in an image
-// (a TextFit's mask), measured in one device-pixel column just inside the
-// stroke's end.
-struct StrokeEnd {
-    QRectF rect;             // logical px from the image's top-left: from that column
-                             // to the end, over the stroke's rows
-    QList<qreal> rowOpacity; // coverage of each device-pixel row of rect, top down, 0..1
-};
-// Empty when the image has no ink.
-StrokeEnd TopStrokeEnd(const QImage &image);
-
-// The device-pixel column of the rightmost pixel in the given rows with at
-// least the given coverage (0..255; by default ink), or -1.
-// image: a TextFit's mask.
-int RightmostInk(const QImage &image, int firstRow, int lastRow, int minimumAlpha = InkAlpha);
 
 } // namespace kavrelo

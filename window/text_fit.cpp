@@ -15,9 +15,15 @@
 
 namespace kavrelo {
 
-namespace {
+ink::Mask MaskOf(const QImage &image)
+{
+    Q_ASSERT(image.format() == QImage::Format_ARGB32_Premultiplied);
+    // A pixel is a native-endian 32-bit word, alpha in its high byte.
+    constexpr int alpha = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 3 : 0;
+    return {image.constBits() + alpha, image.width(), image.height(), image.bytesPerLine(), 4};
+}
 
-constexpr int EdgeClearance = 1; // device px kept free of ink along each edge
+namespace {
 
 QImage Canvas(QSize deviceSize)
 {
@@ -169,33 +175,8 @@ QList<QGlyphRun> Resize(const QList<QGlyphRun> &runs, int pixelSize, qreal &adva
 // Bounding box of every pixel of ink.
 QRect InkOf(const QImage &image)
 {
-    const int width = image.width();
-    const int height = image.height();
-    int left = width;
-    int right = -1;
-    int top = -1;
-    int bottom = -1;
-    for (int y = 0; y < height; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        int first = 0;
-        while (first < width && qAlpha(line[first]) < InkAlpha) {
-            ++first;
-        }
-        if (first == width) {
-            continue;
-        }
-        int last = width - 1;
-        while (qAlpha(line[last]) < InkAlpha) {
-            --last;
-        }
-        if (top < 0) {
-            top = y;
-        }
-        bottom = y;
-        left = std::min(left, first);
-        right = std::max(right, last);
-    }
-    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    const ink::Box box = ink::InkBox(MaskOf(image));
+    return box.Empty() ? QRect() : QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom));
 }
 
 // Text drawn at baseline (logical px) on a canvas reaching margin logical px
@@ -244,24 +225,13 @@ QRect MeasureInk(const Text &text, int pixelSize, QPointF baseline, qreal dpr, Q
     return DrawInk(text, baseline, dpr, box, pixelSize * 0.3 + 2, mask, atEdge);
 }
 
-// The whole-pixel shift toward zero that brings [low, high] inside [min, max];
-// false when it is wider than the room.
-bool Shift(int low, int high, int min, int max, int &shift)
-{
-    if (high - low > max - min) {
-        return false;
-    }
-    shift = std::clamp(0, min - low, max - high);
-    return true;
-}
-
 } // namespace
 
 TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment, QSize size, qreal dpr)
 {
-    const QRect room(QPoint(EdgeClearance, EdgeClearance),
-                     QPoint(static_cast<int>(std::floor(size.width() * dpr)) - 1 - EdgeClearance,
-                            static_cast<int>(std::floor(size.height() * dpr)) - 1 - EdgeClearance));
+    const double width = std::floor(size.width() * dpr);
+    const double height = std::floor(size.height() * dpr);
+    const ink::Alignment placing = (alignment & Qt::AlignVCenter) ? ink::Alignment::Middle : ink::Alignment::Top;
 
     int pixelSize = font.pixelSize();
     TextFit fit{font, {}, {}, {}};
@@ -301,29 +271,16 @@ TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment,
             return fit;
         }
 
-        int dx = 0;
-        int dy = 0;
-        if (alignment & Qt::AlignVCenter) {
-            if (fit.ink.width() <= room.width() && fit.ink.height() <= room.height()) {
-                dx = static_cast<int>(
-                    std::floor((room.left() + room.right() - fit.ink.left() - fit.ink.right()) / 2.0));
-                dy = static_cast<int>(
-                    std::floor((room.top() + room.bottom() - fit.ink.top() - fit.ink.bottom()) / 2.0));
-                fit.baseline += QPointF(dx, dy) / dpr;
-                fit.ink.translate(dx, dy);
-                return fit;
-            }
-        } else if (Shift(fit.ink.left(), fit.ink.right(), room.left(), room.right(), dx)
-                   && Shift(fit.ink.top(), fit.ink.bottom(), room.top(), room.bottom(), dy)) {
-            fit.baseline += QPointF(dx, dy) / dpr;
-            fit.ink.translate(dx, dy);
+        const ink::Edges edges{double(fit.ink.left()), double(fit.ink.top()), double(fit.ink.right() + 1),
+                               double(fit.ink.bottom() + 1)};
+        const ink::Placement placement = ink::Place(edges, width, height, placing);
+        if (placement.fits) {
+            const QPoint shift(static_cast<int>(std::floor(placement.dx)), static_cast<int>(std::floor(placement.dy)));
+            fit.baseline += QPointF(shift) / dpr;
+            fit.ink.translate(shift);
             return fit;
         }
-
-        // Too large: jump close to the size that fits, then step down.
-        const double scale =
-            std::min(double(room.width()) / fit.ink.width(), double(room.height()) / fit.ink.height());
-        pixelSize = std::min(pixelSize - 1, static_cast<int>(std::floor(pixelSize * scale)) + 1);
+        pixelSize = static_cast<int>(ink::SmallerSize(pixelSize, placement.scale, 1));
     }
     return fit;
 }

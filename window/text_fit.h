@@ -12,14 +12,15 @@
 #include <QSize>
 #include <QString>
 
+#include "ink.h"
+
 #include <optional>
 
 namespace kavrelo {
 
-// Coverage (0..255) from which a pixel counts as ink. Fainter pixels are
-// invisible, and come and go with rounding where an outline lies on a pixel
-// boundary.
-constexpr int InkAlpha = 16;
+// The coverage of an image in Format_ARGB32_Premultiplied, for the ink
+// geometry; valid while the image is.
+ink::Mask MaskOf(const QImage &image);
 
 // Where a label draws its text so that the ink is whole, and the text as
 // drawn there.

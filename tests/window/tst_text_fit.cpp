@@ -153,7 +153,7 @@ void TestTextFit::fits()
             worst = std::max(worst, std::abs(qAlpha(mask.pixel(x, y)) - qAlpha(drawnMask.pixel(x, y))));
         }
     }
-    QVERIFY2(worst < InkAlpha, qPrintable(QString::number(worst)));
+    QVERIFY2(worst < ink::InkAlpha, qPrintable(QString::number(worst)));
 
     // One device pixel clear of every edge.
     const QRect room = QRect(QPoint(0, 0), (QSizeF(size) * dpr).toSize()).adjusted(1, 1, -1, -1);
