@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // The page's side of the drill: the window's two events (load and the
-// button's click), the drill's view, text fitting and the radical's bar.
+// button's click), the drill's view, and the text and the radical drawn where
+// the ink geometry (in the WebAssembly module) puts them.
 
 const form = document.getElementById("Form1");
 const heading = document.getElementById("Label2");
@@ -15,12 +16,11 @@ const spoken = document.getElementById("spoken");
 // The build this page belongs to: every file it loads is asked for with it.
 const build = document.documentElement.dataset.build;
 
-const InkAlpha = 16; // coverage (0..255) from which a pixel counts as ink
 const canvas = document.createElement("canvas");
 const context = canvas.getContext("2d", {willReadFrequently: true});
-// Device px kept free of ink along each edge of a label: one, and one for where
-// the browser puts the text to within a device pixel of where it was measured.
-const Clearance = 2;
+// The ink geometry, from the drill's module once it has loaded: nothing is
+// laid out before.
+let geometry = null;
 
 function textOf(label) {
     return label.querySelector(".text");
@@ -48,7 +48,7 @@ function innerBox(label) {
 
 // A string as the page draws it, in device pixels: its ink box in CSS px
 // from its baseline origin (null: no ink) and, where pixels is true, its
-// coverage (alpha(x, y), 0..255). The last few strings' measures are kept,
+// RGBA pixels. The last few strings' measures are kept,
 // pictures only where asked for: a new heading each press costs no memory.
 const Kept = 256;
 const drawn = new Map();
@@ -75,56 +75,18 @@ function draw(line, string, size, pixels = false) {
     context.fillStyle = "#000";
     context.fillText(string, x, y);
     const data = context.getImageData(0, 0, width, height).data;
-    const alpha = (i, j) => data[(j * width + i) * 4 + 3];
-    // The ink box, each edge found from its side inward.
-    const inkInRow = (j, from, to) => {
-        for (let k = (j * width + from) * 4 + 3, end = (j * width + to) * 4 + 3; k <= end; k += 4) {
-            if (data[k] >= InkAlpha) {
-                return true;
-            }
-        }
-        return false;
-    };
-    const inkInColumn = (i, from, to) => {
-        for (let j = from; j <= to; ++j) {
-            if (data[(j * width + i) * 4 + 3] >= InkAlpha) {
-                return true;
-            }
-        }
-        return false;
-    };
-    let top = 0;
-    while (top < height && !inkInRow(top, 0, width - 1)) {
-        ++top;
-    }
-    let bottom = height - 1;
-    while (bottom > top && !inkInRow(bottom, 0, width - 1)) {
-        --bottom;
-    }
-    let left = 0, right = -1;
-    if (top < height) {
-        while (!inkInColumn(left, top, bottom)) {
-            ++left;
-        }
-        right = width - 1;
-        while (!inkInColumn(right, top, bottom)) {
-            --right;
-        }
-    }
-    const result = right < 0 ? null : {
+    const box = geometry.inkBox(data, width, height);
+    const result = !box ? null : {
         width,
         height,
-        alpha: pixels ? alpha : null,
+        pixels: pixels ? data : null,
         advance: m.width / ratio,
         // the baseline origin on the canvas, in device px
         origin: {x, y},
-        // the ink's top row and left column on the canvas, in device px
-        inkTop: top,
-        inkLeft: left,
         // the canvas's top-left corner, in CSS px from the baseline origin
         corner: {x: -x / ratio, y: -y / ratio},
-        ink: {left: (left - x) / ratio, right: (right + 1 - x) / ratio,
-            top: (top - y) / ratio, bottom: (bottom + 1 - y) / ratio},
+        ink: {left: (box.left - x) / ratio, right: (box.right + 1 - x) / ratio,
+            top: (box.top - y) / ratio, bottom: (box.bottom + 1 - y) / ratio},
     };
     drawn.set(key, result);
     if (drawn.size > Kept) {
@@ -141,12 +103,13 @@ function draw(line, string, size, pixels = false) {
 // string it has drawn (in Blink) for as long as it lives.
 function drawParts(line, string, size) {
     const ratio = window.devicePixelRatio || 1;
+    const apart = geometry.BrowserPlacement / ratio;
     let advance = 0;
     let ink = null;
     for (const character of string) {
         const part = draw(line, character, size);
         if (part) {
-            const box = {left: advance + part.ink.left - 1 / ratio, right: advance + part.ink.right + 1 / ratio,
+            const box = {left: advance + part.ink.left - apart, right: advance + part.ink.right + apart,
                 top: part.ink.top, bottom: part.ink.bottom};
             ink = !ink ? box : {left: Math.min(ink.left, box.left), right: Math.max(ink.right, box.right),
                 top: Math.min(ink.top, box.top), bottom: Math.max(ink.bottom, box.bottom)};
@@ -159,41 +122,40 @@ function drawParts(line, string, size) {
     return ink && {advance, ink};
 }
 
-// Places a label's text so that its ink is whole inside the label: top-aligned
-// as laid out, then moved as little as keeps the ink Clearance device pixels
-// clear of every edge; in a "middle" label the ink is centred
-// both ways. Where the ink cannot fit, the text is set smaller until it does.
-// Returns the ink box and the baseline origin in CSS px from the label's inner
-// top-left corner, and the text as drawn (with its coverage where pixels is
-// true; by its characters where parts is true); null for a label without ink.
+// Places a label's text where the ink geometry puts it: whole inside the
+// label, clear of every edge by EdgeClearance and by BrowserPlacement, set
+// smaller where it cannot fit; then on the whole CSS px the browser draws
+// text from. Returns the ink box and the baseline origin in CSS px from the
+// label's inner top-left corner, and the text as drawn (with its pixels where
+// pixels is true; by its characters where parts is true); null for a label
+// without ink.
 function fit(label, {pixels = false, parts = false} = {}) {
     const line = label.querySelector(".line");
     const mark = label.querySelector(".baseline");
     const string = textOf(label).textContent;
     line.style.fontSize = "";
     line.style.transform = "";
-    if (!string.trim()) {
+    if (!geometry || !string.trim()) {
         return null;
     }
     const ratio = window.devicePixelRatio || 1;
-    const px = Clearance / ratio;
+    const middle = label.classList.contains("middle");
+    const clearance = geometry.EdgeClearance + geometry.BrowserPlacement;
+    const px = clearance / ratio;
     const box = innerBox(label);
+    // In device px; a CSS px of slack for putting the origin on a whole CSS px.
+    const place = (ink) => geometry.place(ink.left * ratio, ink.top * ratio, ink.right * ratio,
+        ink.bottom * ratio, box.width * ratio, box.height * ratio, middle, clearance, ratio);
     let size = parseFloat(getComputedStyle(line).fontSize);
     const measure = (at) => (parts ? drawParts(line, string, at) : draw(line, string, at, pixels));
     let text = measure(size);
-    if (!text) {
-        return null;
-    }
-    for (let tries = 0; tries < 8; ++tries) {
-        // One CSS px more, for putting the origin on a whole CSS px.
-        const room = Math.min((box.width - 2 * px - 1) / (text.ink.right - text.ink.left),
-            (box.height - 2 * px - 1) / (text.ink.bottom - text.ink.top));
-        if (room >= 1) {
-            break;
-        }
-        size = Math.floor(size * Math.min(room, 0.995) * 100) / 100;
+    for (let placed = text && place(text.ink); text && !placed.fits && size > 1; placed = text && place(text.ink)) {
+        size = geometry.smallerSize(size, placed.scale, 1);
         line.style.fontSize = `${size}px`;
         text = measure(size);
+    }
+    if (!text) {
+        return null;
     }
     const outer = form.getBoundingClientRect();
     const at = mark.getBoundingClientRect();
@@ -205,17 +167,9 @@ function fit(label, {pixels = false, parts = false} = {}) {
         top: originY + text.ink.top,
         bottom: originY + text.ink.bottom,
     };
-    const shift = (low, high, extent) => {
-        if (label.classList.contains("middle")) {
-            return (extent - (high - low)) / 2 - low;
-        }
-        if (low < px) {
-            return px - low;
-        }
-        return high > extent - px ? extent - px - high : 0;
-    };
-    // Chromium draws text from a baseline origin on whole CSS px: the shift
-    // puts it there, away from the edge the ink would otherwise cross.
+    const placed = place(ink);
+    // The browser draws text from a baseline origin on whole CSS px: the
+    // shift puts it there, away from the edge the ink would otherwise cross.
     const snap = (v, page, low, high, extent) => {
         let d = Math.round(page + v) - page;
         if (high + d > extent - px) {
@@ -225,10 +179,8 @@ function fit(label, {pixels = false, parts = false} = {}) {
         }
         return d;
     };
-    const dx = snap(shift(ink.left, ink.right, box.width), at.left + window.scrollX - text.advance,
-        ink.left, ink.right, box.width);
-    const dy = snap(shift(ink.top, ink.bottom, box.height), at.top + window.scrollY,
-        ink.top, ink.bottom, box.height);
+    const dx = snap(placed.dx / ratio, at.left + window.scrollX - text.advance, ink.left, ink.right, box.width);
+    const dy = snap(placed.dy / ratio, at.top + window.scrollY, ink.top, ink.bottom, box.height);
     line.style.transform = `translate(${dx}px, ${dy}px)`;
     return {
         box,
@@ -238,25 +190,12 @@ function fit(label, {pixels = false, parts = false} = {}) {
     };
 }
 
-// The rightmost column with ink in rows first..last of drawn text, or -1.
-function rightmostInk(text, first, last) {
-    for (let x = text.width - 1; x >= 0; --x) {
-        for (let y = Math.max(first, 0); y <= Math.min(last, text.height - 1); ++y) {
-            if (text.alpha(x, y) >= InkAlpha) {
-                return x;
-            }
-        }
-    }
-    return -1;
-}
-
 // The radical as one shape, drawn on a canvas over the question area in
-// device pixels: the glyph, moved up until its top stroke clears the value's
-// label (drawn over the bar) and left until its diagonal does, and the bar,
-// continuing the top stroke from its end to the design's end of the bar, each
-// row as opaque as the stroke's row it continues. One picture, so the two
-// meet without a step in any engine and at any scale. #Line3 keeps the
-// bar's place.
+// device pixels: the glyph, moved as the ink geometry says to clear the
+// value's label, and the bar, continuing the top stroke from a column inside
+// its end to the design's end of the bar, each row as opaque as the stroke's
+// row it continues. One picture, so the two meet without a step in any
+// engine and at any scale. #Line3 keeps the bar's place.
 const ink = document.createElement("canvas");
 ink.className = "ink";
 ink.setAttribute("aria-hidden", "true");
@@ -271,15 +210,6 @@ function placeRadical() {
     }
     const ratio = window.devicePixelRatio || 1;
     const glyph = fitted.text;
-    const column = Math.max(rightmostInk(glyph, 0, glyph.height - 1) - 1, 0);
-    let first = 0;
-    while (first < glyph.height && glyph.alpha(column, first) < InkAlpha) {
-        ++first;
-    }
-    let last = first;
-    while (last + 1 < glyph.height && glyph.alpha(column, last + 1) >= InkAlpha) {
-        ++last;
-    }
 
     // In device px of the canvas, which covers the question area as the
     // engine puts it on whole device pixels.
@@ -292,15 +222,15 @@ function placeRadical() {
     const target = innerBox(value);
     let cornerX = Math.round((page.left + area.left + fitted.origin.x + glyph.corner.x) * ratio) - canvasLeft;
     let cornerY = Math.round((page.top + area.top + fitted.origin.y + glyph.corner.y) * ratio) - canvasTop;
-    const valueTop = Math.floor((page.top + target.top) * ratio) - canvasTop;
-    const valueBottom = Math.ceil((page.top + target.top + target.height) * ratio) - canvasTop;
-    const valueLeft = Math.floor((page.left + target.left) * ratio) - canvasLeft - 2;
-    const up = Math.max(0, Math.min(cornerY + last + 1 - valueTop, cornerY + glyph.inkTop - Clearance));
-    const right = rightmostInk(glyph, valueTop - (cornerY - up), valueBottom - (cornerY - up));
-    const overlap = right < 0 ? 0 : cornerX + right + 1 - valueLeft;
-    const left = overlap > 0 ? Math.max(0, Math.min(overlap, cornerX + glyph.inkLeft - Clearance)) : 0;
-    cornerX -= left;
-    cornerY -= up;
+    const placed = geometry.placeRadical(glyph.pixels, glyph.width, glyph.height, ratio, cornerX, cornerY,
+        Math.floor((page.left + target.left) * ratio) - canvasLeft,
+        Math.floor((page.top + target.top) * ratio) - canvasTop,
+        Math.ceil((page.top + target.top + target.height) * ratio) - canvasTop);
+    if (!placed) {
+        return;
+    }
+    cornerX -= placed.left;
+    cornerY -= placed.up;
 
     ink.width = width;
     ink.height = height;
@@ -308,30 +238,29 @@ function placeRadical() {
     ink.style.height = `${height / ratio}px`;
     const context2d = ink.getContext("2d");
     context2d.clearRect(0, 0, width, height);
-    context2d.font = fontOf(radical.querySelector(".line"), parseFloat(getComputedStyle(radical.querySelector(".line")).fontSize) * ratio);
+    const line = radical.querySelector(".line");
+    context2d.font = fontOf(line, parseFloat(getComputedStyle(line).fontSize) * ratio);
     context2d.fillStyle = getComputedStyle(form).color;
     context2d.fillText(textOf(radical).textContent, cornerX + glyph.origin.x, cornerY + glyph.origin.y);
     const style = getComputedStyle(bar);
     const end = Math.round((page.left + parseFloat(style.left) + parseFloat(style.width)) * ratio) - canvasLeft;
-    // The stroke's last column (column + 1) is partly covered: the bar adds
-    // what makes it as opaque as the row it continues.
-    for (let row = first; row <= last; ++row) {
-        const opacity = glyph.alpha(column, row) / 255;
-        const edge = glyph.alpha(column + 1, row) / 255;
-        context2d.globalAlpha = edge >= opacity ? 0 : (opacity - edge) / (1 - edge);
-        context2d.fillRect(cornerX + column + 1, cornerY + row, 1, 1);
-        context2d.globalAlpha = opacity;
-        context2d.fillRect(cornerX + column + 2, cornerY + row, Math.max(end - (cornerX + column + 2), 0), 1);
+    const start = cornerX + placed.column;
+    const first = cornerY + placed.top;
+    // The bar takes the stroke's place from the column on.
+    for (let row = 0; row < placed.rows; ++row) {
+        context2d.clearRect(start, first + row, Math.max(end - start, 0), 1);
+        context2d.globalAlpha = placed.coverage[row] / 255;
+        context2d.fillRect(start, first + row, Math.max(end - start, 0), 1);
     }
     context2d.globalAlpha = 1;
     radical.classList.add("drawn");
 
-    const x = (canvasLeft + cornerX + column) / ratio - page.left;
-    const y = (canvasTop + cornerY + first) / ratio - page.top;
+    const x = (canvasLeft + start) / ratio - page.left;
+    const y = (canvasTop + first) / ratio - page.top;
     bar.style.left = `${x}px`;
     bar.style.top = `${y}px`;
     bar.style.width = `${Math.max((canvasLeft + end) / ratio - page.left - x, 0)}px`;
-    bar.style.height = `${(last - first + 1) / ratio}px`;
+    bar.style.height = `${placed.rows / ratio}px`;
 }
 
 function layOut() {
@@ -418,6 +347,8 @@ async function load() {
     try {
         const {default: createModule} = await import(`./drill.js?b=${build}`);
         const module = await createModule({locateFile: (path, folder) => `${folder}${path}?b=${build}`});
+        geometry = module;
+        layOut();
         drill = new module.Drill(view);
         drill.start();
     } catch (error) {
