@@ -47,18 +47,18 @@ int main(int argc, char *argv[])
     window.setPalette(colours);
     window.setAutoFillBackground(true);
 
-    Label(&window, Label2Rect, HeadingColour, fonts::MakeFont(fonts::Pitch::Fixed, HeadingPoints, false),
+    Label(&window, Label2.rect, HeadingColour, fonts::MakeFont(Label2),
           QStringLiteral("第0問"));
-    Label(&window, Label3Rect, QuestionAreaColour, fonts::MakeFont(fonts::Pitch::Fixed, RadicalPoints, true),
+    Label(&window, Label3.rect, QuestionAreaColour, fonts::MakeFont(Label3),
           RadicalText);
-    Label(&window, Label1Rect, QuestionAreaColour,
-          fonts::MakeFont(fonts::Pitch::Proportional, ValuePoints, false), QString());
+    Label(&window, Label1.rect, QuestionAreaColour,
+          fonts::MakeFont(Label1), QString());
     auto *banner = new QLabel(&window);
     banner->setPixmap(QPixmap(QStringLiteral(":/assets/banner.gif")));
-    banner->setGeometry(ToPixels(Image1Rect));
+    banner->setGeometry(ToPixels(Image1.rect));
     auto *button = new QPushButton(ButtonText, &window);
-    button->setGeometry(ToPixels(Command1Rect));
-    button->setFont(fonts::MakeFont(fonts::Pitch::Fixed, ButtonPoints, true));
+    button->setGeometry(ToPixels(Command1.rect));
+    button->setFont(fonts::MakeFont(Command1));
     window.show();
     return QApplication::exec();
 }

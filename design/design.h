@@ -57,12 +57,6 @@ constexpr int PointsToPixels(double points)
 constexpr int ClientWidth = 10710;
 constexpr int ClientHeight = 6105;
 
-constexpr TwipRect Command1Rect{6360, 120, 4215, 1335};
-constexpr TwipRect Image1Rect{6400, 5640, 4155, 390};
-constexpr TwipRect Label1Rect{4440, 2160, 5295, 3255};
-constexpr TwipRect Label3Rect{120, 1560, 10455, 3975};
-constexpr TwipRect Label2Rect{120, 120, 6135, 1335};
-
 // The radical's bar as laid out for the design face: a horizontal line
 // from Line3Left to Line3Right centred on Line3Y, Line3Thickness thick.
 constexpr int Line3Left = 5520;
@@ -73,26 +67,71 @@ constexpr int Line3Thickness = 390; // 26 px
 // The banner picture's own size in pixels.
 constexpr int BannerWidth = 277;
 constexpr int BannerHeight = 26;
-// What the banner shows: white lettering on a red, 15 px (11.25 pt) high,
-// centred; the red keeps the white text at a contrast of 5.9:1.
-constexpr double BannerPoints = 11.25;
 
-constexpr double HeadingPoints = 72.0;
-constexpr double ButtonPoints = 60.0;
-constexpr double RadicalPoints = 200.25;
-constexpr double ValuePoints = 180.0;
+// What each element is for.
+enum class Role { Heading, Radical, Bar, Value, Banner, Button };
+// The face an element's text is set in: of fixed pitch (the design's
+// ＭＳ ゴシック and its stand-ins) or proportional (ＭＳ Ｐゴシック ...).
+enum class Pitch { Fixed, Proportional };
+// Where its text sits: at the top, from the left or centred across; or
+// centred both ways.
+enum class Alignment { Left, Centre, Middle };
 
-constexpr bool HeadingBold = false;
-constexpr bool ButtonBold = true;
-constexpr bool RadicalBold = true;
-constexpr bool ValueBold = false;
+// An element of the window as the designer laid it out: its name, which the
+// window's objects and the page's ids keep, and what it is.
+struct Element {
+    std::string_view name;
+    Role role;
+    TwipRect rect;
+    double points; // font size; 0 for the bar
+    bool bold;
+    Pitch pitch;
+    Alignment alignment;
+};
+
+// The heading, 第n問: red, the width of the window's left part.
+constexpr Element Label2{"Label2", Role::Heading, {120, 120, 6135, 1335}, 72.0, false, Pitch::Fixed, Alignment::Centre};
+// The question area, which draws the radical sign: one space, the sign, two
+// spaces.
+constexpr Element Label3{"Label3", Role::Radical, {120, 1560, 10455, 3975}, 200.25, true, Pitch::Fixed, Alignment::Left};
+constexpr Element Line3{
+    "Line3", Role::Bar, {Line3Left, Line3Y - Line3Thickness / 2, Line3Right - Line3Left, Line3Thickness},
+    0.0,     false,     Pitch::Fixed,
+    Alignment::Left};
+// The value under the bar.
+constexpr Element Label1{"Label1", Role::Value, {4440, 2160, 5295, 3255}, 180.0, false, Pitch::Proportional,
+                         Alignment::Centre};
+// The credit banner: a picture in the window, its text (15 px, 11.25 pt) on the page.
+constexpr Element Image1{"Image1", Role::Banner, {6400, 5640, 4155, 390}, 11.25, false, Pitch::Proportional,
+                         Alignment::Middle};
+// 出題, which asks the next question.
+constexpr Element Command1{"Command1", Role::Button, {6360, 120, 4215, 1335}, 60.0, true, Pitch::Fixed,
+                           Alignment::Middle};
+
+// Every element in drawing order, bottom first.
+constexpr std::array<Element, 6> Elements{Label2, Label3, Line3, Label1, Image1, Command1};
+
+constexpr const Element &ElementFor(Role role)
+{
+    for (const Element &element : Elements) {
+        if (element.role == role) {
+            return element;
+        }
+    }
+    return Elements.front();
+}
 
 constexpr Rgb WindowColour{128, 255, 128};
 constexpr Rgb HeadingColour{255, 0, 0};
 constexpr Rgb QuestionAreaColour{255, 255, 128};
 constexpr Rgb TextColour{0, 0, 0};
+// The banner's white lettering on a red that keeps it at a contrast of 5.9:1.
 constexpr Rgb BannerColour{204, 0, 0};
 constexpr Rgb BannerTextColour{255, 255, 255};
+// The page's button, which has no platform's button to take its face from:
+// the face and the raised border's light.
+constexpr Rgb ButtonFaceColour{239, 239, 239};
+constexpr Rgb ButtonBorderColour{220, 220, 220};
 
 constexpr std::string_view Title = "Kavrelo";
 constexpr std::string_view ButtonText = "出題";
@@ -112,10 +151,15 @@ constexpr std::string_view QuestionSeparator = "、";
 constexpr std::string_view SpokenNumberBefore = "だい";
 constexpr std::string_view SpokenNumberAfter = "もん";
 
+inline std::string SpokenQuestion(std::string_view number, std::string_view value)
+{
+    return std::string(SpokenNumberBefore) + std::string(number) + std::string(SpokenNumberAfter) +
+           std::string(QuestionSeparator) + std::string(RadicalName) + std::string(value);
+}
+
 inline std::string SpokenQuestion(int number, int value)
 {
-    return std::string(SpokenNumberBefore) + std::to_string(number) + std::string(SpokenNumberAfter) +
-           std::string(QuestionSeparator) + std::string(RadicalName) + std::to_string(value);
+    return SpokenQuestion(std::to_string(number), std::to_string(value));
 }
 
 // How 出題 is read, which a screen reader is given beside its name (which

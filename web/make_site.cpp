@@ -116,7 +116,7 @@ std::string Text(std::string_view id, double points, bool bold, std::string_view
 
 std::string Css()
 {
-    const PixelRect area = ToPixelRect(Label3Rect);
+    const PixelRect area = ToPixelRect(Label3.rect);
     std::ostringstream css;
     css << "/* Generated from the design; do not edit. */\n"
         << ":root {\n"
@@ -128,22 +128,24 @@ std::string Css()
         << "  --text-colour: " << Hex(TextColour) << ";\n"
         << "  --banner-colour: " << Hex(BannerColour) << ";\n"
         << "  --banner-text-colour: " << Hex(BannerTextColour) << ";\n"
-        << "  --banner-size: " << PointsToPixels(BannerPoints) << ";\n"
+        << "  --button-face-colour: " << Hex(ButtonFaceColour) << ";\n"
+        << "  --button-border-colour: " << Hex(ButtonBorderColour) << ";\n"
+        << "  --banner-size: " << PointsToPixels(Image1.points) << ";\n"
         << "  --fixed-faces: " << FixedFaces() << ";\n"
         << "  --proportional-faces: " << ProportionalFaces() << ";\n"
         << "  --problem-left: " << area.left << ";\n"
         << "  --problem-top: " << area.top << ";\n"
         << "  --problem-width: " << area.width << ";\n"
         << "}\n";
-    css << Box("Label2", Label2Rect) << Box("Label3", Label3Rect) << Box("Label1", Label1Rect)
-        << Box("Image1", Image1Rect) << Box("Command1", Command1Rect);
-    const int half = Line3Thickness / 2;
-    css << Box("Line3", {Line3Left, Line3Y - half, Line3Right - Line3Left, Line3Thickness});
-    css << Text("Label2", HeadingPoints, HeadingBold, "fixed") << Text("Command1", ButtonPoints, ButtonBold, "fixed")
-        << Text("Label3", RadicalPoints, RadicalBold, "fixed")
-        << Text("Label1", ValuePoints, ValueBold, "proportional");
-    css << "#Label2 { background: var(--heading-colour); }\n"
-        << "#Label3, #Label1 { background: var(--area-colour); }\n";
+    for (const Element &element : Elements) {
+        css << Box(element.name, element.rect);
+        if (element.role != Role::Bar && element.role != Role::Banner) {
+            css << Text(element.name, element.points, element.bold,
+                        element.pitch == Pitch::Fixed ? "fixed" : "proportional");
+        }
+    }
+    css << "#" << Label2.name << " { background: var(--heading-colour); }\n"
+        << "#" << Label3.name << ", #" << Label1.name << " { background: var(--area-colour); }\n";
     return css.str();
 }
 
@@ -167,25 +169,85 @@ const char *Bool(bool value)
     return value ? "true" : "false";
 }
 
+const char *Name(Role role)
+{
+    switch (role) {
+    case Role::Heading:
+        return "heading";
+    case Role::Radical:
+        return "radical";
+    case Role::Bar:
+        return "bar";
+    case Role::Value:
+        return "value";
+    case Role::Banner:
+        return "banner";
+    case Role::Button:
+        return "button";
+    }
+    return "";
+}
+
+const char *Name(Alignment alignment)
+{
+    switch (alignment) {
+    case Alignment::Left:
+        return "left";
+    case Alignment::Centre:
+        return "centre";
+    case Alignment::Middle:
+        return "middle";
+    }
+    return "";
+}
+
+// Each element's rectangle in px under its name; its facts by role, and the
+// names in drawing order.
+std::string ElementsJson()
+{
+    std::ostringstream json;
+    for (const Element &element : Elements) {
+        if (element.role != Role::Bar) {
+            json << "  \"" << element.name << "\": " << JsonRect(element.rect) << ",\n";
+        }
+    }
+    json << "  \"Line3\": [" << ToPixels(Line3Left) << ", " << ToPixels(Line3Y) << ", " << ToPixels(Line3Right)
+         << ", " << ToPixels(Line3Thickness) << "],\n";
+    const auto byRole = [&json](const char *key, auto fact) {
+        json << "  \"" << key << "\": {";
+        bool first = true;
+        for (const Element &element : Elements) {
+            if (element.role != Role::Bar && element.role != Role::Banner) {
+                json << (first ? "" : ", ") << "\"" << Name(element.role) << "\": " << fact(element);
+                first = false;
+            }
+        }
+        json << "},\n";
+    };
+    byRole("points", [](const Element &e) { return std::to_string(e.points); });
+    byRole("bold", [](const Element &e) { return std::string(Bool(e.bold)); });
+    byRole("alignment", [](const Element &e) { return Quoted(Name(e.alignment)); });
+    byRole("fixed_pitch", [](const Element &e) { return std::string(Bool(e.pitch == Pitch::Fixed)); });
+    json << "  \"elements\": [";
+    for (const Element &element : Elements) {
+        json << (&element == Elements.data() ? "" : ", ") << "{\"name\": " << Quoted(element.name)
+             << ", \"role\": " << Quoted(Name(element.role)) << "}";
+    }
+    json << "],\n";
+    return json.str();
+}
+
 std::string Json()
 {
     std::ostringstream json;
     json << "{\n"
          << "  \"client\": [" << ToPixels(ClientWidth) << ", " << ToPixels(ClientHeight) << "],\n"
-         << "  \"Command1\": " << JsonRect(Command1Rect) << ",\n"
-         << "  \"Image1\": " << JsonRect(Image1Rect) << ",\n"
-         << "  \"Label1\": " << JsonRect(Label1Rect) << ",\n"
-         << "  \"Label2\": " << JsonRect(Label2Rect) << ",\n"
-         << "  \"Label3\": " << JsonRect(Label3Rect) << ",\n"
-         << "  \"Line3\": [" << ToPixels(Line3Left) << ", " << ToPixels(Line3Y) << ", " << ToPixels(Line3Right)
-         << ", " << ToPixels(Line3Thickness) << "],\n"
+         << ElementsJson()
          << "  \"banner\": [" << BannerWidth << ", " << BannerHeight << "],\n"
          << "  \"banner_colour\": " << JsonRgb(BannerColour) << ",\n"
+         << "  \"banner_text\": " << Quoted(BannerText) << ",\n"
+         << "  \"banner_pixels\": " << PointsToPixels(Image1.points) << ",\n"
          << "  \"banner_text_colour\": " << JsonRgb(BannerTextColour) << ",\n"
-         << "  \"points\": {\"heading\": " << HeadingPoints << ", \"button\": " << ButtonPoints
-         << ", \"radical\": " << RadicalPoints << ", \"value\": " << ValuePoints << "},\n"
-         << "  \"bold\": {\"heading\": " << Bool(HeadingBold) << ", \"button\": " << Bool(ButtonBold)
-         << ", \"radical\": " << Bool(RadicalBold) << ", \"value\": " << Bool(ValueBold) << "},\n"
          << "  \"window_colour\": " << JsonRgb(WindowColour) << ",\n"
          << "  \"heading_colour\": " << JsonRgb(HeadingColour) << ",\n"
          << "  \"area_colour\": " << JsonRgb(QuestionAreaColour) << ",\n"
@@ -196,8 +258,7 @@ std::string Json()
          << "  \"radical_name\": " << Quoted(RadicalName) << ",\n"
          << "  \"banner_name\": " << Quoted(BannerName) << ",\n"
          << "  \"separator\": " << Quoted(QuestionSeparator) << ",\n"
-         << "  \"spoken_before\": " << Quoted(SpokenNumberBefore) << ",\n"
-         << "  \"spoken_after\": " << Quoted(SpokenNumberAfter) << ",\n"
+         << "  \"spoken_question\": " << Quoted(SpokenQuestion("{number}", "{value}")) << ",\n"
          << "  \"button_reading\": " << Quoted(ButtonReading) << ",\n"
          << "  \"first_heading\": " << Quoted(kavrelo::HeadingText(0)) << ",\n"
          << "  \"values\": [";
@@ -224,6 +285,10 @@ std::map<std::string, std::string> Fields()
         {"WINDOW_COLOUR", Hex(WindowColour)},
         {"TEXT_COLOUR", Hex(TextColour)},
         {"VERSION", KAVRELO_VERSION},
+        {"LABEL2_ALIGNMENT", Name(Label2.alignment)},
+        {"LABEL3_ALIGNMENT", Name(Label3.alignment)},
+        {"LABEL1_ALIGNMENT", Name(Label1.alignment)},
+        {"COMMAND1_ALIGNMENT", Name(Command1.alignment)},
     };
 }
 

@@ -123,6 +123,11 @@ QFont MakeFont(Pitch pitch, double points, bool bold)
     return font;
 }
 
+QFont MakeFont(const design::Element &element)
+{
+    return MakeFont(element.pitch, element.points, element.bold);
+}
+
 QString MissingJapaneseFontMessage()
 {
     if (!QFontDatabase::families(QFontDatabase::Japanese).isEmpty()) {

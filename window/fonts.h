@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "design.h"
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,7 @@
 // Which installed faces the window's Japanese text is set in.
 namespace kavrelo::fonts {
 
-enum class Pitch { Fixed, Proportional };
+using Pitch = design::Pitch;
 
 // The faces the design asks for at a pitch (fixed: Latin letters half as wide
 // as kanji), then the Japanese gothics this platform ships in their place, in
@@ -29,6 +31,8 @@ QStringList ChooseFamilies(const QStringList &preferred, Pitch pitch);
 // ChooseFamilies(PreferredFamilies(pitch), pitch) at a size in points,
 // converted to whole pixels at 96 dpi.
 QFont MakeFont(Pitch pitch, double points, bool bold);
+// An element's font, at its pitch, size and weight.
+QFont MakeFont(const design::Element &element);
 
 // One line for the user when no installed face covers Japanese, naming the
 // package to install; empty otherwise.

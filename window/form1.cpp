@@ -37,40 +37,40 @@ Form1::Form1(QWidget *parent)
     auto *design = new DesignLayout(this, ClientWidth, ClientHeight);
 
     // Added from the bottom of the drawing order to the top.
-    label2_ = new TextLabel(HeadingColour, Qt::AlignHCenter, this);
-    label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setFont(fonts::MakeFont(fonts::Pitch::Fixed, HeadingPoints, false));
-    design->Add(label2_, Label2Rect, true);
+    label2_ = new TextLabel(HeadingColour, ToQt(Label2.alignment), this);
+    label2_->setObjectName(ToQString(Label2.name));
+    label2_->setFont(fonts::MakeFont(Label2));
+    design->Add(label2_, Label2.rect, true);
 
-    label3_ = new TextLabel(QuestionAreaColour, Qt::AlignLeft, this);
-    label3_->setObjectName(QStringLiteral("Label3"));
-    label3_->setFont(fonts::MakeFont(fonts::Pitch::Fixed, RadicalPoints, true));
+    label3_ = new TextLabel(QuestionAreaColour, ToQt(Label3.alignment), this);
+    label3_->setObjectName(ToQString(Label3.name));
+    label3_->setFont(fonts::MakeFont(Label3));
     label3_->setText(RadicalText);
     label3_->setAccessibleName(RadicalName);
-    design->Add(label3_, Label3Rect, true);
+    design->Add(label3_, Label3.rect, true);
 
     line3_ = new RadicalBar(this);
-    line3_->setObjectName(QStringLiteral("Line3"));
+    line3_->setObjectName(ToQString(Line3.name));
 
-    label1_ = new TextLabel(QuestionAreaColour, Qt::AlignHCenter, this);
-    label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setFont(fonts::MakeFont(fonts::Pitch::Proportional, ValuePoints, false));
-    design->Add(label1_, Label1Rect, true);
+    label1_ = new TextLabel(QuestionAreaColour, ToQt(Label1.alignment), this);
+    label1_->setObjectName(ToQString(Label1.name));
+    label1_->setFont(fonts::MakeFont(Label1));
+    design->Add(label1_, Label1.rect, true);
     new Radical(label3_, line3_, label1_, design);
 
     image1_ = new QLabel(this);
-    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setObjectName(ToQString(Image1.name));
     image1_->setPixmap(QPixmap(QStringLiteral(":/assets/banner.gif")));
     image1_->setAccessibleName(BannerName);
-    design->Add(image1_, Image1Rect);
+    design->Add(image1_, Image1.rect);
 
     command1_ = new TextButton(ButtonText, this);
-    command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setFont(fonts::MakeFont(fonts::Pitch::Fixed, ButtonPoints, true));
+    command1_->setObjectName(ToQString(Command1.name));
+    command1_->setFont(fonts::MakeFont(Command1));
     command1_->setAccessibleDescription(ButtonReading);
     command1_->setFocusPolicy(Qt::StrongFocus);
     command1_->setAutoDefault(false);
-    design->Add(command1_, Command1Rect, true);
+    design->Add(command1_, Command1.rect, true);
     setFocusProxy(command1_);
     command1_->setFocus();
 

@@ -16,24 +16,22 @@
 // colours, texts and face names. Qt maps logical to device pixels.
 namespace kavrelo::qt_design {
 
-using design::ButtonPoints;
 using design::ClientHeight;
+using design::Command1;
+using design::Element;
+using design::Image1;
+using design::Label1;
+using design::Label2;
+using design::Label3;
+using design::Line3;
 using design::ClientWidth;
-using design::Command1Rect;
-using design::HeadingPoints;
-using design::Image1Rect;
-using design::Label1Rect;
-using design::Label2Rect;
-using design::Label3Rect;
 using design::Line3Left;
 using design::Line3Right;
 using design::Line3Thickness;
 using design::Line3Y;
 using design::PointsToPixels;
-using design::RadicalPoints;
 using design::TwipRect;
 using design::TwipsPerPixel;
-using design::ValuePoints;
 
 constexpr int ToPixels(int twips)
 {
@@ -58,6 +56,19 @@ template <typename Names> QStringList ToQStringList(const Names &names)
         list.append(ToQString(name));
     }
     return list;
+}
+
+constexpr Qt::Alignment ToQt(design::Alignment alignment)
+{
+    switch (alignment) {
+    case design::Alignment::Left:
+        return Qt::AlignLeft;
+    case design::Alignment::Centre:
+        return Qt::AlignHCenter;
+    case design::Alignment::Middle:
+        return Qt::AlignCenter;
+    }
+    return Qt::AlignLeft;
 }
 
 inline QColor ToQColor(design::Rgb c)

@@ -64,13 +64,13 @@ check "on opening Orca speaks the title Kavrelo" eventually_for 30 spoken_since 
 check "on opening Orca speaks the button 出題" eventually_for 30 spoken_since "$opened" '出題'
 check "and its reading しゅつだい" eventually_for 30 spoken_since "$opened" 'しゅつだい'
 
-# The value the window shows, read as a screen reader reads it.
+# The question the window shows: its number and value.
 shown_question() {
     /usr/bin/python3 "$here/shown_question.py"
 }
 
 shows_question() { # shows_question N: the window shows question N
-    shown_question | grep -q "^第$1問、"
+    shown_question | grep -q "^$1 "
 }
 
 # Qt 6.8 learns which events Orca listens to after accessibility has been
@@ -83,7 +83,7 @@ if [ "$order" = before ]; then
         pressed=$(now)
         xdotool key --window "$window" space
         eventually_for 20 shows_question "$first" || true
-        eventually_for 10 spoken_since "$pressed" "だい${first}もん" && break
+        eventually_for 10 spoken_since "$pressed" "$(spoken_question "$first" '[0-9]+')" && break
     done
     echo "first question spoken: $first"
     first=$((first + 1))
@@ -97,9 +97,8 @@ for n in $(seq "$first" "$last"); do
     eventually_for 20 shows_question "$n" || true
     question=$(shown_question || true)
     echo "window shows: $question"
-    value=${question#*ルート}
-    check "after press $n Orca speaks だい${n}もん、ルート${value}" \
-        eventually_for 30 spoken_since "$pressed" "だい${n}もん、ルート${value}"
+    words=$(spoken_question "$n" "${question#* }")
+    check "after press $n Orca speaks $words" eventually_for 30 spoken_since "$pressed" "$words"
 done
 
 titled=$(now)
@@ -107,7 +106,7 @@ xdotool keydown Insert key KP_Enter keyup Insert
 check "the title key speaks Kavrelo" eventually_for 30 spoken_since "$titled" 'Kavrelo'
 
 for n in $(seq "$first" "$last"); do
-    count=$(spoken | cut -d' ' -f2- | grep -c "だい${n}もん" || true)
+    count=$(spoken | cut -d' ' -f2- | grep -c -E "$(spoken_question "$n" '[0-9]+')" || true)
     check "question $n is spoken once (spoken $count times)" test "$count" -eq 1
 done
 # Qt passes each key to the screen reader first and waits 100 ms for its

@@ -69,6 +69,14 @@ start_orca_session() {
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 }
 
+# spoken_question NUMBER VALUE: what a screen reader is to say for a question,
+# as the design words it (KAVRELO_DESIGN_JSON); VALUE may be a pattern.
+spoken_question() {
+    /usr/bin/python3 -c 'import json, sys
+words = json.load(open(sys.argv[1], encoding="utf-8"))["spoken_question"]
+print(words.replace("{number}", sys.argv[2]).replace("{value}", sys.argv[3]))' "$KAVRELO_DESIGN_JSON" "$1" "$2"
+}
+
 spoken() {
     tr -d '\r' <"$log" 2>/dev/null | sed -n "s/^\([0-9:.]*\) - SPEECH OUTPUT: '\(.*\)'.*$/\1 \2/p"
 }

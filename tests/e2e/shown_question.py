@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 
 """Prints the question the program's window shows, read from its labels on
-the AT-SPI bus: "第3問、ルート72", or "第0問" before the first question.
-Exits 1 when the program is not on the bus."""
+the AT-SPI bus, as its number and value: "3 72", or "0" before the first
+question. Exits 1 when the program is not on the bus."""
 
 import re
 import sys
@@ -17,6 +17,6 @@ app = find_application()
 if app is None:
     sys.exit(1)
 names = [n.name for n in walk(app) if n.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC)]
-heading = next((n for n in names if re.fullmatch(r"第\d+問", n)), "")
+number = next((m.group(1) for n in names if (m := re.fullmatch(r"第(\d+)問", n))), "")
 value = next((n for n in names if re.fullmatch(r"\d+", n)), "")
-print(heading + ("、ルート" + value if value else ""))
+print(number, value) if value else print(number)

@@ -68,14 +68,14 @@ check "Orca has taken in the loaded page" eventually_for 60 processed document:l
 for n in 1 2 3; do
     pressed=$(now)
     xdotool key --window "$window" space
-    check "after press $n Orca speaks だい${n}もん、ルート and a value" \
-        eventually_for 30 spoken_since "$pressed" "だい${n}もん、ルート[0-9]+"
+    words=$(spoken_question "$n" '[0-9]+')
+    check "after press $n Orca speaks $words" eventually_for 30 spoken_since "$pressed" "$words"
 done
 titled=$(now)
 xdotool keydown Insert key KP_Enter keyup Insert
 check "the title key speaks Kavrelo" eventually_for 30 spoken_since "$titled" 'Kavrelo'
 for n in 1 2 3; do
-    count=$(spoken | cut -d' ' -f2- | grep -c "だい${n}もん、ルート" || true)
+    count=$(spoken | cut -d' ' -f2- | grep -c -E "$(spoken_question "$n" '[0-9]+')" || true)
     check "question $n is spoken once (spoken $count times)" test "$count" -eq 1
 done
 

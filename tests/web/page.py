@@ -269,7 +269,7 @@ def spoken_form(heading, value):
     """What a screen reader is to say for the question shown: だい5もん、ルート72
     for 第5問 and 72."""
     number = heading.removeprefix("第").removesuffix("問")
-    return design["spoken_before"] + number + design["spoken_after"] + design["separator"] + design["radical_name"] + value
+    return design["spoken_question"].replace("{number}", number).replace("{value}", value)
 
 
 def question_of(browser):

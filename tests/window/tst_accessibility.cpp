@@ -142,8 +142,8 @@ void TestAccessibility::questionsAreSpoken()
     // As a teacher reads 第5問 and 72 aloud, in kana: だい5もん、ルート72.
     const auto question = [&f] {
         const QString heading = f.Label("Label2")->text();
-        return QStringLiteral("だい") + heading.mid(1, heading.size() - 2) + QStringLiteral("もん、ルート") +
-               f.Label("Label1")->text();
+        return qt_design::ToQString(design::SpokenQuestion((heading.mid(1, heading.size() - 2)).toStdString(),
+                                                f.Label("Label1")->text().toStdString()));
     };
     QCOMPARE(QAccessible::queryAccessibleInterface(f.Button())->text(QAccessible::Description), "しゅつだい");
     QStringList asked;

@@ -112,7 +112,7 @@ void TestForm1::fullScreenIsKept()
     const qreal scale = qMin(
         1.0, qMin(screen.width() / qreal(ClientSize.width()), screen.height() / qreal(ClientSize.height())));
     const QRect area = f.Label("Label3")->geometry();
-    const QRect own = kavrelo::qt_design::ToPixels(kavrelo::qt_design::Label3Rect);
+    const QRect own = kavrelo::qt_design::ToPixels(kavrelo::qt_design::Label3.rect);
     const QString where = Where("question area", area, screen);
     QVERIFY2(qAbs(area.width() - own.width() * scale) <= 2, qPrintable(where));
     const int ownRight = ClientSize.width() - 1 - own.right();

@@ -364,10 +364,10 @@ void TestRendering::weightsHoldAtEveryScale()
         const char *name;
         bool bold;
     };
-    const Element elements[] = {{"Label2", kavrelo::design::HeadingBold},
-                                {"Command1", kavrelo::design::ButtonBold},
-                                {"Label3", kavrelo::design::RadicalBold},
-                                {"Label1", kavrelo::design::ValueBold}};
+    const Element elements[] = {{"Label2", kavrelo::design::Label2.bold},
+                                {"Command1", kavrelo::design::Command1.bold},
+                                {"Label3", kavrelo::design::Label3.bold},
+                                {"Label1", kavrelo::design::Label1.bold}};
     const auto fitOf = [&f](const char *name) {
         QWidget *widget = f.Element(name);
         if (auto *button = qobject_cast<kavrelo::TextButton *>(widget)) {

@@ -78,12 +78,12 @@ void TestTextFit::fits_data()
     const QString fixed = QStringLiteral("IPAGothic");
     const QString proportional = QStringLiteral("IPAPGothic");
     // The design's labels and sizes (logical px).
-    const QSize value = qt_design::ToPixels(qt_design::Label1Rect).size();
-    const QSize question = qt_design::ToPixels(qt_design::Label3Rect).size();
-    const QSize heading = qt_design::ToPixels(qt_design::Label2Rect).size();
-    const int valuePx = qt_design::PointsToPixels(qt_design::ValuePoints);
-    const int radicalPx = qt_design::PointsToPixels(qt_design::RadicalPoints);
-    const int headingPx = qt_design::PointsToPixels(qt_design::HeadingPoints);
+    const QSize value = qt_design::ToPixels(qt_design::Label1.rect).size();
+    const QSize question = qt_design::ToPixels(qt_design::Label3.rect).size();
+    const QSize heading = qt_design::ToPixels(qt_design::Label2.rect).size();
+    const int valuePx = qt_design::PointsToPixels(qt_design::Label1.points);
+    const int radicalPx = qt_design::PointsToPixels(qt_design::Label3.points);
+    const int headingPx = qt_design::PointsToPixels(qt_design::Label2.points);
     for (const qreal dpr : {1.0, 1.25, 1.5, 2.0}) {
         const QByteArray at = QByteArray::number(dpr);
         QTest::addRow("value as it is @%s", at.data())
@@ -188,7 +188,7 @@ void TestTextFit::emptyTextKeepsTheFont()
 {
     const QFont font = Font(QStringLiteral("IPAGothic"), 96, false);
     const TextFit fit =
-        FitText(QString(), font, Qt::AlignHCenter, qt_design::ToPixels(qt_design::Label2Rect).size(), 1.0);
+        FitText(QString(), font, Qt::AlignHCenter, qt_design::ToPixels(qt_design::Label2.rect).size(), 1.0);
     QCOMPARE(fit.font.pixelSize(), 96);
     QVERIFY(fit.ink.isNull());
 }

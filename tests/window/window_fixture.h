@@ -26,11 +26,11 @@ inline const QSize ClientSize(kavrelo::qt_design::ToPixels(kavrelo::qt_design::C
 inline QRect DesignBox()
 {
     using namespace kavrelo::qt_design;
-    return ToPixels(Label2Rect)
-        .united(ToPixels(Command1Rect))
-        .united(ToPixels(Label3Rect))
-        .united(ToPixels(Label1Rect))
-        .united(ToPixels(Image1Rect));
+    return ToPixels(Label2.rect)
+        .united(ToPixels(Command1.rect))
+        .united(ToPixels(Label3.rect))
+        .united(ToPixels(Label1.rect))
+        .united(ToPixels(Image1.rect));
 }
 
 // "WHAT x,y wxh in WxH", for a failed check's message.
