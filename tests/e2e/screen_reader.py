@@ -10,30 +10,24 @@ its start that announcements are wanted, and ends it before leaving.
 Prints one line per check and a closing 'N passed, N failed' line."""
 
 import atexit
+import json
 import os
 import re
 import subprocess
 import sys
-import time
 
 import pyatspi
 from gi.repository import GLib
 
 sys.dont_write_bytecode = True  # nothing is written into the source tree
-from accessible_tree import find_application, walk
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+from accessible_tree import find_application, walk  # noqa: E402
+from harness import Checks, wait_for  # noqa: E402
 
-passes = 0
-failures = 0
-
-
-def check(what, condition):
-    global passes, failures
-    if condition:
-        passes += 1
-        print(f"ok: {what}")
-    else:
-        failures += 1
-        print(f"FAIL: {what}")
+checks = Checks()
+check = checks.check
+with open(os.environ["KAVRELO_DESIGN_JSON"], encoding="utf-8") as f:
+    spoken_question = json.load(f)["spoken_question"]
 
 
 # What the program announces (Qt 6.8 and later), as a screen reader hears it;
@@ -59,24 +53,21 @@ atexit.register(end_program)
 
 
 def eventually(condition, seconds=10.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+    """Whether condition() comes true within seconds, the bus's events handled
+    meanwhile; a reader's call that fails (the tree changing) counts as false."""
+    def handled():
         while GLib.MainContext.default().iteration(False):
             pass
         try:
-            if condition():
-                return True
+            return condition()
         except Exception:
-            pass
-        time.sleep(0.1)
-    return False
+            return False
+    return bool(wait_for(handled, seconds, 0.1))
 
 
 app = None
-if not eventually(lambda: find_application() is not None, 20):
-    print("FAIL: the program is not on the accessibility bus")
-    print("0 passed, 1 failed")
-    sys.exit(1)
+if not check("the program is on the accessibility bus", eventually(lambda: find_application() is not None, 20)):
+    sys.exit(checks.finish())
 app = find_application()
 
 
@@ -117,17 +108,20 @@ if button is not None:
     action.doAction(index)
     check("pressing it asks question 1", eventually(lambda: "第1問" in label_names()))
 
+    # Question 1 in the design's words, with any value.
+    first_question = re.escape(spoken_question).replace(re.escape("{number}"), "1").replace(
+        re.escape("{value}"), r"(\d+)")
+
     def told():
         """Question 1 as the button describes it (Qt 6.4) or as it was
         announced (Qt 6.8 and later)."""
-        return next((t for t in [button.description, *announced] if re.fullmatch(r"だい1もん、ルート\d+", t)), None)
+        return next((t for t in [button.description, *announced] if re.fullmatch(first_question, t)), None)
 
     check("the question is told, as a teacher reads it: the button describes it, or it is announced",
           eventually(told))
     question = told() or ""
-    value = question.rpartition("ルート")[2]
+    value = (re.fullmatch(first_question, question) or [None, ""])[1]
     check(f"the value {value} is on a label", value != "" and value in label_names())
     check(f"it is told once (announced {announced})", len([t for t in announced if t == question]) <= 1)
 
-print(f"{passes} passed, {failures} failed")
-sys.exit(1 if failures else 0)
+sys.exit(checks.finish())
