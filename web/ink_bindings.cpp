@@ -17,12 +17,24 @@
 #include <emscripten/val.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using emscripten::val;
 using namespace kavrelo::ink;
+
+// A plain object of the given properties.
+val Object(std::initializer_list<std::pair<const char *, val>> properties)
+{
+    val object = val::object();
+    for (const auto &[name, value] : properties) {
+        object.set(name, value);
+    }
+    return object;
+}
 
 Mask MaskOf(const std::vector<std::uint8_t> &pixels, int width, int height)
 {
@@ -39,12 +51,8 @@ val InkBoxOf(const val &pixels, int width, int height)
     if (box.Empty()) {
         return val::null();
     }
-    val result = val::object();
-    result.set("left", box.left);
-    result.set("top", box.top);
-    result.set("right", box.right);
-    result.set("bottom", box.bottom);
-    return result;
+    return Object({{"left", val(box.left)}, {"top", val(box.top)}, {"right", val(box.right)},
+                   {"bottom", val(box.bottom)}});
 }
 
 val PlaceInk(double left, double top, double right, double bottom, double width, double height, bool middle,
@@ -52,12 +60,8 @@ val PlaceInk(double left, double top, double right, double bottom, double width,
 {
     const Placement placement = Place({left, top, right, bottom}, width, height,
                                       middle ? Alignment::Middle : Alignment::Top, clearance, slack);
-    val result = val::object();
-    result.set("fits", placement.fits);
-    result.set("dx", placement.dx);
-    result.set("dy", placement.dy);
-    result.set("scale", placement.scale);
-    return result;
+    return Object({{"fits", val(placement.fits)}, {"dx", val(placement.dx)}, {"dy", val(placement.dy)},
+                   {"scale", val(placement.scale)}});
 }
 
 val PlaceRadicalOf(const val &pixels, int width, int height, double ratio, int x, int y, int valueLeft,
@@ -77,14 +81,8 @@ val PlaceRadicalOf(const val &pixels, int width, int height, double ratio, int x
     for (std::size_t i = 0; i < stroke.coverage.size(); ++i) {
         coverage.set(i, stroke.coverage[i]);
     }
-    val result = val::object();
-    result.set("up", placement.up);
-    result.set("left", placement.left);
-    result.set("rows", placement.rows);
-    result.set("column", stroke.column);
-    result.set("top", stroke.top);
-    result.set("coverage", coverage);
-    return result;
+    return Object({{"up", val(placement.up)}, {"left", val(placement.left)}, {"rows", val(placement.rows)},
+                   {"column", val(stroke.column)}, {"top", val(stroke.top)}, {"coverage", coverage}});
 }
 
 } // namespace

@@ -169,36 +169,18 @@ const char *Bool(bool value)
     return value ? "true" : "false";
 }
 
+// The names the page and the tests give roles and alignments, in their order.
+constexpr std::array<const char *, 6> RoleNames{"heading", "radical", "bar", "value", "banner", "button"};
+constexpr std::array<const char *, 3> AlignmentNames{"left", "centre", "middle"};
+
 const char *Name(Role role)
 {
-    switch (role) {
-    case Role::Heading:
-        return "heading";
-    case Role::Radical:
-        return "radical";
-    case Role::Bar:
-        return "bar";
-    case Role::Value:
-        return "value";
-    case Role::Banner:
-        return "banner";
-    case Role::Button:
-        return "button";
-    }
-    return "";
+    return RoleNames.at(static_cast<std::size_t>(role));
 }
 
 const char *Name(Alignment alignment)
 {
-    switch (alignment) {
-    case Alignment::Left:
-        return "left";
-    case Alignment::Centre:
-        return "centre";
-    case Alignment::Middle:
-        return "middle";
-    }
-    return "";
+    return AlignmentNames.at(static_cast<std::size_t>(alignment));
 }
 
 // Each element's rectangle in px under its name; its facts by role, and the
