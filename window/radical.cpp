@@ -8,7 +8,6 @@
 #include "qt_design.h"
 #include "text_label.h"
 
-#include <QFontInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -86,7 +85,7 @@ void Radical::Place()
                                   static_cast<int>(std::ceil(value.bottom() * ratio))};
     // With the design face the glyph stays at its height and the bar keeps the
     // design's coordinates.
-    const bool designFace = fonts::IsDesignFace(QFontInfo(glyph_->font()).family());
+    const bool designFace = fonts::IsDesignFace(fit.family);
     const ink::RadicalPlacement placement = ink::PlaceRadical(mask, stroke, frame, !designFace);
     glyph_->SetShift({-placement.left, -placement.up});
     if (designFace) {

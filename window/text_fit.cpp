@@ -3,8 +3,10 @@
 
 #include "text_fit.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -33,17 +35,51 @@ QImage Canvas(QSize deviceSize)
 }
 
 // Bold asked of a face that has no bold of its own: the bold font is drawn
-// from the same font file as the regular one.
+// from the same font file as the regular one. Known once per face and
+// weight, whatever the size: finding a face at a size costs a fontconfig
+// match and a FreeType face.
 bool IsSyntheticBold(const QFont &font)
 {
     if (font.weight() < QFont::DemiBold) {
         return false;
     }
+    static QHash<QString, bool> known;
+    const QString key = font.families().join(QLatin1Char('\n')) + QLatin1Char('\n') + font.family()
+                        + QLatin1Char('\n') + QString::number(font.weight()) + QString::number(int(font.style()));
+    const auto found = known.constFind(key);
+    if (found != known.constEnd()) {
+        return *found;
+    }
     QFont regular = font;
     regular.setWeight(QFont::Normal);
     const QByteArray head = QRawFont::fromFont(font).fontTable("head");
-    return !head.isEmpty() && head == QRawFont::fromFont(regular).fontTable("head");
+    const bool synthetic = !head.isEmpty() && head == QRawFont::fromFont(regular).fontTable("head");
+    known.insert(key, synthetic);
+    return synthetic;
 }
+
+// The regular faces of families, each found once at one size and resized
+// for the others.
+class RegularFaces {
+public:
+    QRawFont At(const QString &family, int pixelSize)
+    {
+        auto face = found_.find(family);
+        if (face == found_.end()) {
+            QFont regular(family);
+            regular.setPixelSize(pixelSize);
+            face = found_.insert(family, QRawFont::fromFont(regular));
+        }
+        QRawFont sized = *face;
+        if (sized.pixelSize() != pixelSize) {
+            sized.setPixelSize(pixelSize);
+        }
+        return sized;
+    }
+
+private:
+    QHash<QString, QRawFont> found_;
+};
 
 // Text as a font draws it: its string, or its glyphs already shaped and
 // placed from the baseline origin (for a smaller size of the font: the faces
@@ -53,6 +89,7 @@ struct Text {
     const QString &string;
     const QFont &font;
     QList<QGlyphRun> glyphs; // empty: the string in the font
+    RegularFaces *regularFaces; // for bold drawn from the regular outlines
 };
 
 QList<QGlyphRun> Shape(const QString &string, const QFont &font);
@@ -86,9 +123,7 @@ void Draw(QImage &image, const Text &text, QPointF baseline, qreal dpr, QPoint o
     QPainterPath outline;
     const QList<QGlyphRun> runs = text.glyphs.isEmpty() ? Shape(text.string, text.font) : text.glyphs;
     for (const QGlyphRun &run : runs) {
-        QFont regular(run.rawFont().familyName());
-        regular.setPixelSize(text.font.pixelSize());
-        const QRawFont face = QRawFont::fromFont(regular);
+        const QRawFont face = text.regularFaces->At(run.rawFont().familyName(), text.font.pixelSize());
         const QList<quint32> glyphs = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype g = 0; g < glyphs.size(); ++g) {
@@ -225,22 +260,21 @@ QRect MeasureInk(const Text &text, int pixelSize, QPointF baseline, qreal dpr, Q
     return DrawInk(text, baseline, dpr, box, pixelSize * 0.3 + 2, mask, atEdge);
 }
 
-} // namespace
-
-TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment, QSize size, qreal dpr)
+TextFit Fit(const QString &text, const QFont &font, Qt::Alignment alignment, QSize size, qreal dpr)
 {
     const double width = std::floor(size.width() * dpr);
     const double height = std::floor(size.height() * dpr);
     const ink::Alignment placing = (alignment & Qt::AlignVCenter) ? ink::Alignment::Middle : ink::Alignment::Top;
 
     int pixelSize = font.pixelSize();
-    TextFit fit{font, {}, {}, {}};
+    TextFit fit{font, {}, {}, {}, {}};
     // Shaped at the requested size once a smaller one is needed.
     QList<QGlyphRun> shaped;
     QRawFont primary;
+    RegularFaces regularFaces;
     while (pixelSize > 0) {
         fit.font.setPixelSize(pixelSize);
-        Text drawn{text, fit.font, {}};
+        Text drawn{text, fit.font, {}, &regularFaces};
         qreal advance = 0;
         fit.ink = QRect();
         if (pixelSize != font.pixelSize()) {
@@ -285,17 +319,24 @@ TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment,
     return fit;
 }
 
+} // namespace
+
+TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment, QSize size, qreal dpr)
+{
+    TextFit fit = Fit(text, font, alignment, size, dpr);
+    fit.family = QFontInfo(fit.font).family();
+    return fit;
+}
+
 const TextFit &FitCache::Get(const QString &text, const QFont &font, Qt::Alignment alignment, QSize size,
                              qreal dpr)
 {
-    if (!fit_ || text != text_ || font != font_ || alignment != alignment_ || size != size_ || dpr != dpr_) {
-        fit_ = FitText(text, font, alignment, size, dpr);
-        text_ = text;
-        font_ = font;
-        alignment_ = alignment;
-        size_ = size;
-        dpr_ = dpr;
+    const Request request{text, font, alignment, size, dpr};
+    if (fit_ && request == request_) {
+        return *fit_;
     }
+    fit_ = FitText(text, font, alignment, size, dpr);
+    request_ = request;
     return *fit_;
 }
 

@@ -31,6 +31,7 @@ struct TextFit {
     QImage mask;      // the text in black on transparent, ink.size() device px,
                       // with the device pixel ratio set: drawn at ink.topLeft()
                       // it gives the very pixels that drawing the text gives
+    QString family;   // the face the text is drawn in
 };
 
 // Places text in a label of the given logical size, top-aligned and aligned
@@ -49,12 +50,17 @@ public:
                        qreal dpr);
 
 private:
+    struct Request {
+        QString text;
+        QFont font;
+        Qt::Alignment alignment;
+        QSize size;
+        qreal dpr = 0;
+        bool operator==(const Request &) const = default;
+    };
+
     std::optional<TextFit> fit_;
-    QString text_;
-    QFont font_;
-    Qt::Alignment alignment_;
-    QSize size_;
-    qreal dpr_ = 0;
+    Request request_;
 };
 
 } // namespace kavrelo
