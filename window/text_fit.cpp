@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kavrelo {
 
@@ -27,12 +28,29 @@ ink::Mask MaskOf(const QImage &image)
 
 namespace {
 
-QImage Canvas(QSize deviceSize)
-{
-    QImage image(deviceSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    return image;
-}
+// Transparent pictures drawn one after another in one piece of memory: a
+// fit draws up to a few hundred device px square several times, and fresh
+// memory for each costs more than the drawing.
+class Canvas {
+public:
+    // A transparent picture of the size, valid until the next call.
+    QImage &Clear(QSize deviceSize)
+    {
+        const auto bytes = static_cast<std::size_t>(deviceSize.width()) * static_cast<std::size_t>(deviceSize.height()) * 4;
+        if (memory_.size() < bytes) {
+            memory_.resize(bytes);
+        }
+        image_ = QImage(memory_.data(), deviceSize.width(), deviceSize.height(), deviceSize.width() * 4,
+                        QImage::Format_ARGB32_Premultiplied);
+        image_.fill(Qt::transparent);
+        return image_;
+    }
+    const QImage &Last() const { return image_; }
+
+private:
+    std::vector<uchar> memory_;
+    QImage image_;
+};
 
 // Bold asked of a face that has no bold of its own: the bold font is drawn
 // from the same font file as the regular one. Known once per face and
@@ -216,33 +234,28 @@ QRect InkOf(const QImage &image)
 
 // Text drawn at baseline (logical px) on a canvas reaching margin logical px
 // beyond the glyphs' box: its ink in device px relative to the same origin,
-// and the mask of that ink; also whether the ink reached the canvas's edge.
-QRect DrawInk(const Text &text, QPointF baseline, qreal dpr, const QRectF &box, qreal margin, QImage &mask,
-              bool &atEdge)
+// and where that ink lies on the canvas; also whether the ink reached the
+// canvas's edge.
+QRect DrawInk(const Text &text, QPointF baseline, qreal dpr, const QRectF &box, qreal margin, Canvas &canvas,
+              QRect &onCanvas, bool &atEdge)
 {
     const QRect area = QRectF(box.topLeft() * dpr, box.size() * dpr)
                            .adjusted(-margin * dpr, -margin * dpr, margin * dpr, margin * dpr)
                            .toAlignedRect();
-    QImage image = Canvas(area.size());
+    QImage &image = canvas.Clear(area.size());
     Draw(image, text, baseline, dpr, -area.topLeft());
-    const QRect ink = InkOf(image);
-    atEdge = !ink.isNull() && !image.rect().adjusted(1, 1, -1, -1).contains(ink);
-    if (ink.isNull()) {
-        mask = QImage();
-        return ink;
-    }
-    mask = image.copy(ink);
-    mask.setDevicePixelRatio(dpr);
-    return ink.translated(area.topLeft());
+    onCanvas = InkOf(image);
+    atEdge = !onCanvas.isNull() && !image.rect().adjusted(1, 1, -1, -1).contains(onCanvas);
+    return onCanvas.isNull() ? QRect() : onCanvas.translated(area.topLeft());
 }
 
 // Text drawn at baseline (logical px): its ink in device px relative to the
-// same origin, and the mask of that ink. Ink strays past the glyphs' box by a
-// pixel or two of antialiasing and hinting, and synthetic bold by more; a
-// canvas a little larger than the box catches it, and where the ink reaches
-// that canvas's edge it is drawn again on a canvas a quarter of the line
-// height larger on every side.
-QRect MeasureInk(const Text &text, int pixelSize, QPointF baseline, qreal dpr, QImage &mask)
+// same origin, and where that ink lies on the canvas. Ink strays past the
+// glyphs' box by a pixel or two of antialiasing and hinting, and synthetic
+// bold by more; a canvas a little larger than the box catches it, and where
+// the ink reaches that canvas's edge it is drawn again on a canvas a quarter
+// of the line height larger on every side.
+QRect MeasureInk(const Text &text, int pixelSize, QPointF baseline, qreal dpr, Canvas &canvas, QRect &onCanvas)
 {
     QRectF box;
     if (text.glyphs.isEmpty()) {
@@ -253,11 +266,11 @@ QRect MeasureInk(const Text &text, int pixelSize, QPointF baseline, qreal dpr, Q
     }
     box.translate(baseline);
     bool atEdge = false;
-    const QRect ink = DrawInk(text, baseline, dpr, box, 3 + pixelSize / 16.0, mask, atEdge);
+    const QRect ink = DrawInk(text, baseline, dpr, box, 3 + pixelSize / 16.0, canvas, onCanvas, atEdge);
     if (!atEdge) {
         return ink;
     }
-    return DrawInk(text, baseline, dpr, box, pixelSize * 0.3 + 2, mask, atEdge);
+    return DrawInk(text, baseline, dpr, box, pixelSize * 0.3 + 2, canvas, onCanvas, atEdge);
 }
 
 TextFit Fit(const QString &text, const QFont &font, Qt::Alignment alignment, QSize size, qreal dpr)
@@ -272,6 +285,8 @@ TextFit Fit(const QString &text, const QFont &font, Qt::Alignment alignment, QSi
     QList<QGlyphRun> shaped;
     QRawFont primary;
     RegularFaces regularFaces;
+    Canvas canvas;
+    QRect onCanvas;
     while (pixelSize > 0) {
         fit.font.setPixelSize(pixelSize);
         Text drawn{text, fit.font, {}, &regularFaces};
@@ -288,7 +303,7 @@ TextFit Fit(const QString &text, const QFont &font, Qt::Alignment alignment, QSi
             if (!drawn.glyphs.isEmpty() && sized.isValid()) {
                 const qreal left = (alignment & Qt::AlignHCenter) ? (size.width() - advance) / 2 : 0.0;
                 fit.baseline = QPointF(left, sized.ascent());
-                fit.ink = MeasureInk(drawn, pixelSize, fit.baseline, dpr, fit.mask);
+                fit.ink = MeasureInk(drawn, pixelSize, fit.baseline, dpr, canvas, onCanvas);
             }
         }
         // The text in a font of this size: the requested size, and any size
@@ -299,7 +314,7 @@ TextFit Fit(const QString &text, const QFont &font, Qt::Alignment alignment, QSi
             const qreal left =
                 (alignment & Qt::AlignHCenter) ? (size.width() - metrics.horizontalAdvance(text)) / 2 : 0.0;
             fit.baseline = QPointF(left, metrics.ascent());
-            fit.ink = MeasureInk(drawn, pixelSize, fit.baseline, dpr, fit.mask);
+            fit.ink = MeasureInk(drawn, pixelSize, fit.baseline, dpr, canvas, onCanvas);
         }
         if (fit.ink.isNull()) {
             return fit;
@@ -309,6 +324,8 @@ TextFit Fit(const QString &text, const QFont &font, Qt::Alignment alignment, QSi
                                double(fit.ink.bottom() + 1)};
         const ink::Placement placement = ink::Place(edges, width, height, placing);
         if (placement.fits) {
+            fit.mask = canvas.Last().copy(onCanvas);
+            fit.mask.setDevicePixelRatio(dpr);
             const QPoint shift(static_cast<int>(std::floor(placement.dx)), static_cast<int>(std::floor(placement.dy)));
             fit.baseline += QPointF(shift) / dpr;
             fit.ink.translate(shift);
@@ -316,6 +333,9 @@ TextFit Fit(const QString &text, const QFont &font, Qt::Alignment alignment, QSi
         }
         pixelSize = static_cast<int>(ink::SmallerSize(pixelSize, placement.scale, 1));
     }
+    // Too large at every size: the smallest tried.
+    fit.mask = canvas.Last().copy(onCanvas);
+    fit.mask.setDevicePixelRatio(dpr);
     return fit;
 }
 
@@ -324,7 +344,8 @@ TextFit Fit(const QString &text, const QFont &font, Qt::Alignment alignment, QSi
 TextFit FitText(const QString &text, const QFont &font, Qt::Alignment alignment, QSize size, qreal dpr)
 {
     TextFit fit = Fit(text, font, alignment, size, dpr);
-    fit.family = QFontInfo(fit.font).family();
+    // At the size asked for, whose face is already found.
+    fit.family = QFontInfo(font).family();
     return fit;
 }
 
