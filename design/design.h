@@ -94,10 +94,10 @@ constexpr Element Label2{"Label2", Role::Heading, {120, 120, 6135, 1335}, 72.0, 
 // The question area, which draws the radical sign: one space, the sign, two
 // spaces.
 constexpr Element Label3{"Label3", Role::Radical, {120, 1560, 10455, 3975}, 200.25, true, Pitch::Fixed, Alignment::Left};
-constexpr Element Line3{
-    "Line3", Role::Bar, {Line3Left, Line3Y - Line3Thickness / 2, Line3Right - Line3Left, Line3Thickness},
-    0.0,     false,     Pitch::Fixed,
-    Alignment::Left};
+// The bar over the value, as laid out (no text).
+constexpr Element Line3{"Line3", Role::Bar,
+                        {Line3Left, Line3Y - Line3Thickness / 2, Line3Right - Line3Left, Line3Thickness},
+                        0.0, false, Pitch::Fixed, Alignment::Left};
 // The value under the bar.
 constexpr Element Label1{"Label1", Role::Value, {4440, 2160, 5295, 3255}, 180.0, false, Pitch::Proportional,
                          Alignment::Centre};
@@ -153,8 +153,8 @@ constexpr std::string_view SpokenNumberAfter = "もん";
 
 inline std::string SpokenQuestion(std::string_view number, std::string_view value)
 {
-    return std::string(SpokenNumberBefore) + std::string(number) + std::string(SpokenNumberAfter) +
-           std::string(QuestionSeparator) + std::string(RadicalName) + std::string(value);
+    return std::string(SpokenNumberBefore) + std::string(number) + std::string(SpokenNumberAfter)
+           + std::string(QuestionSeparator) + std::string(RadicalName) + std::string(value);
 }
 
 inline std::string SpokenQuestion(int number, int value)

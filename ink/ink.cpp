@@ -160,8 +160,8 @@ RadicalPlacement PlaceRadical(const Mask &glyph, const StrokeEnd &stroke, const 
     if (overlap > 0) {
         placement.left = std::min(overlap, std::max(frame.x + ink.left - EdgeClearance, 0));
     }
-    placement.rows = std::clamp(frame.valueTop - (strokeTop - placement.up), 0,
-                                static_cast<int>(stroke.coverage.size()));
+    placement.rows =
+        std::clamp(frame.valueTop - (strokeTop - placement.up), 0, static_cast<int>(stroke.coverage.size()));
     return placement;
 }
 

@@ -101,9 +101,9 @@ double SmallerSize(double size, double scale, double step);
 // one column just inside the end, from which a bar continuing the stroke is
 // drawn over it, each row as covered as the stroke's row.
 struct StrokeEnd {
-    int column = -1; // -1: no stroke
-    int right = -1;  // the stroke's last column
-    int top = 0;     // its first row, with its antialiased edge
+    int column = -1;                    // -1: no stroke
+    int right = -1;                     // the stroke's last column
+    int top = 0;                        // its first row, with its antialiased edge
     std::vector<std::uint8_t> coverage; // of each row from top down in column, 1..255
 };
 StrokeEnd TopStrokeEnd(const Mask &glyph, double devicePixelRatio);

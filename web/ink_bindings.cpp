@@ -13,10 +13,9 @@
 
 #include "ink.h"
 
+#include <cstdint>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
-
-#include <cstdint>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -51,7 +50,9 @@ val InkBoxOf(const val &pixels, int width, int height)
     if (box.Empty()) {
         return val::null();
     }
-    return Object({{"left", val(box.left)}, {"top", val(box.top)}, {"right", val(box.right)},
+    return Object({{"left", val(box.left)},
+                   {"top", val(box.top)},
+                   {"right", val(box.right)},
                    {"bottom", val(box.bottom)}});
 }
 
@@ -60,7 +61,9 @@ val PlaceInk(double left, double top, double right, double bottom, double width,
 {
     const Placement placement = Place({left, top, right, bottom}, width, height,
                                       middle ? Alignment::Middle : Alignment::Top, clearance, slack);
-    return Object({{"fits", val(placement.fits)}, {"dx", val(placement.dx)}, {"dy", val(placement.dy)},
+    return Object({{"fits", val(placement.fits)},
+                   {"dx", val(placement.dx)},
+                   {"dy", val(placement.dy)},
                    {"scale", val(placement.scale)}});
 }
 
@@ -81,8 +84,12 @@ val PlaceRadicalOf(const val &pixels, int width, int height, double ratio, int x
     for (std::size_t i = 0; i < stroke.coverage.size(); ++i) {
         coverage.set(i, stroke.coverage[i]);
     }
-    return Object({{"up", val(placement.up)}, {"left", val(placement.left)}, {"rows", val(placement.rows)},
-                   {"column", val(stroke.column)}, {"top", val(stroke.top)}, {"coverage", coverage}});
+    return Object({{"up", val(placement.up)},
+                   {"left", val(placement.left)},
+                   {"rows", val(placement.rows)},
+                   {"column", val(stroke.column)},
+                   {"top", val(stroke.top)},
+                   {"coverage", coverage}});
 }
 
 } // namespace

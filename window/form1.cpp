@@ -111,8 +111,9 @@ void Form1::DescribeQuestion()
     if (drill_.CurrentRow() == 0) {
         return;
     }
-    accessibility::Announce(command1_, ToQString(design::SpokenQuestion(
-                                           drill_.QuestionNumber(), QuestionTable::QuestionValue(drill_.CurrentRow()))));
+    accessibility::Announce(
+        command1_, ToQString(design::SpokenQuestion(drill_.QuestionNumber(),
+                                                    QuestionTable::QuestionValue(drill_.CurrentRow()))));
 }
 
 void Form1::showEvent(QShowEvent *event)

@@ -17,6 +17,7 @@
 namespace kavrelo::qt_design {
 
 using design::ClientHeight;
+using design::ClientWidth;
 using design::Command1;
 using design::Element;
 using design::Image1;
@@ -24,7 +25,6 @@ using design::Label1;
 using design::Label2;
 using design::Label3;
 using design::Line3;
-using design::ClientWidth;
 using design::Line3Left;
 using design::Line3Right;
 using design::Line3Thickness;

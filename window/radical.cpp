@@ -80,7 +80,8 @@ void Radical::Place()
     const ink::StrokeEnd stroke = ink::TopStrokeEnd(mask, ratio);
     // Device px from the glyph label's top-left corner.
     const QRectF value = QRectF(value_->geometry()).translated(-glyph_->pos());
-    const ink::RadicalFrame frame{fit.ink.left(), fit.ink.top(), static_cast<int>(std::floor(value.left() * ratio)),
+    const ink::RadicalFrame frame{fit.ink.left(), fit.ink.top(),
+                                  static_cast<int>(std::floor(value.left() * ratio)),
                                   static_cast<int>(std::floor(value.top() * ratio)),
                                   static_cast<int>(std::ceil(value.bottom() * ratio))};
     // With the design face the glyph stays at its height and the bar keeps the
@@ -101,10 +102,13 @@ void Radical::Place()
     // The stroke's rows that stay above the value, and their edge colours.
     QList<QColor> colours;
     for (int i = 0; i < placement.rows; ++i) {
-        colours.append(Blend(glyph_->palette().color(QPalette::Window), TextColour, stroke.coverage[size_t(i)] / 255.0));
+        colours.append(
+            Blend(glyph_->palette().color(QPalette::Window), TextColour, stroke.coverage[size_t(i)] / 255.0));
     }
-    const QPointF start = glyph_->pos()
-        + QPointF(fit.ink.left() - placement.left + stroke.column, fit.ink.top() - placement.up + stroke.top) / ratio;
+    const QPointF start =
+        glyph_->pos()
+        + QPointF(fit.ink.left() - placement.left + stroke.column, fit.ink.top() - placement.up + stroke.top)
+              / ratio;
     const qreal right = layout_->Map(Line3Right, 0).x();
     bar_->SetBar(QRectF(start, QPointF(right, start.y() + placement.rows / ratio)), colours);
 }

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QSysInfo>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -36,7 +37,8 @@ public:
     // A transparent picture of the size, valid until the next call.
     QImage &Clear(QSize deviceSize)
     {
-        const auto bytes = static_cast<std::size_t>(deviceSize.width()) * static_cast<std::size_t>(deviceSize.height()) * 4;
+        const auto bytes =
+            static_cast<std::size_t>(deviceSize.width()) * static_cast<std::size_t>(deviceSize.height()) * 4;
         if (memory_.size() < bytes) {
             memory_.resize(bytes);
         }
@@ -63,7 +65,8 @@ bool IsSyntheticBold(const QFont &font)
     }
     static QHash<QString, bool> known;
     const QString key = font.families().join(QLatin1Char('\n')) + QLatin1Char('\n') + font.family()
-                        + QLatin1Char('\n') + QString::number(font.weight()) + QString::number(int(font.style()));
+                        + QLatin1Char('\n') + QString::number(font.weight())
+                        + QString::number(int(font.style()));
     const auto found = known.constFind(key);
     if (found != known.constEnd()) {
         return *found;
@@ -106,7 +109,7 @@ private:
 struct Text {
     const QString &string;
     const QFont &font;
-    QList<QGlyphRun> glyphs; // empty: the string in the font
+    QList<QGlyphRun> glyphs;    // empty: the string in the font
     RegularFaces *regularFaces; // for bold drawn from the regular outlines
 };
 
@@ -255,7 +258,8 @@ QRect DrawInk(const Text &text, QPointF baseline, qreal dpr, const QRectF &box, 
 // bold by more; a canvas a little larger than the box catches it, and where
 // the ink reaches that canvas's edge it is drawn again on a canvas a quarter
 // of the line height larger on every side.
-QRect MeasureInk(const Text &text, int pixelSize, QPointF baseline, qreal dpr, Canvas &canvas, QRect &onCanvas)
+QRect MeasureInk(const Text &text, int pixelSize, QPointF baseline, qreal dpr, Canvas &canvas,
+                 QRect &onCanvas)
 {
     QRectF box;
     if (text.glyphs.isEmpty()) {
@@ -277,7 +281,8 @@ TextFit Fit(const QString &text, const QFont &font, Qt::Alignment alignment, QSi
 {
     const double width = std::floor(size.width() * dpr);
     const double height = std::floor(size.height() * dpr);
-    const ink::Alignment placing = (alignment & Qt::AlignVCenter) ? ink::Alignment::Middle : ink::Alignment::Top;
+    const ink::Alignment placing =
+        (alignment & Qt::AlignVCenter) ? ink::Alignment::Middle : ink::Alignment::Top;
 
     int pixelSize = font.pixelSize();
     TextFit fit{font, {}, {}, {}, {}};
@@ -326,7 +331,8 @@ TextFit Fit(const QString &text, const QFont &font, Qt::Alignment alignment, QSi
         if (placement.fits) {
             fit.mask = canvas.Last().copy(onCanvas);
             fit.mask.setDevicePixelRatio(dpr);
-            const QPoint shift(static_cast<int>(std::floor(placement.dx)), static_cast<int>(std::floor(placement.dy)));
+            const QPoint shift(static_cast<int>(std::floor(placement.dx)),
+                               static_cast<int>(std::floor(placement.dy)));
             fit.baseline += QPointF(shift) / dpr;
             fit.ink.translate(shift);
             return fit;

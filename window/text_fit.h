@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "ink.h"
+
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -11,8 +13,6 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
-
-#include "ink.h"
 
 #include <optional>
 

@@ -24,7 +24,12 @@ public:
     {
         for (const QString &row : rows) {
             for (const QChar c : row) {
-                const int coverage = c == '#' ? 255 : c == '+' ? 128 : c == 'o' ? 64 : c == ':' ? 16 : c == '.' ? 8 : 0;
+                const int coverage = c == '#'   ? 255
+                                     : c == '+' ? 128
+                                     : c == 'o' ? 64
+                                     : c == ':' ? 16
+                                     : c == '.' ? 8
+                                                : 0;
                 pixels_.insert(pixels_.end(), {0, 0, 0, std::uint8_t(coverage)});
             }
         }
@@ -109,11 +114,13 @@ void TestInk::place_data()
     QTest::newRow("inside stays") << Edges{2, 3, 12, 8} << top << 0.0 << true << 0.0 << 0.0 << 1.0;
     QTest::newRow("on the clearance stays") << Edges{1, 1, 19, 9} << top << 0.0 << true << 0.0 << 0.0 << 1.0;
     QTest::newRow("over the left edge") << Edges{-2, 2, 8, 6} << top << 0.0 << true << 3.0 << 0.0 << 1.0;
-    QTest::newRow("over right and bottom") << Edges{5, 4, 21, 12} << top << 0.0 << true << -2.0 << -3.0 << 1.0;
+    QTest::newRow("over right and bottom")
+        << Edges{5, 4, 21, 12} << top << 0.0 << true << -2.0 << -3.0 << 1.0;
     QTest::newRow("over the top") << Edges{2, 0, 8, 6} << top << 0.0 << true << 0.0 << 1.0 << 1.0;
     QTest::newRow("too wide") << Edges{0, 2, 36, 6} << top << 0.0 << false << 0.0 << 0.0 << 0.5;
     QTest::newRow("too tall") << Edges{0, -4, 9, 12} << top << 0.0 << false << 0.0 << 0.0 << 0.5;
-    QTest::newRow("fits but for the slack") << Edges{0, 0, 18, 4} << top << 2.0 << false << 0.0 << 0.0 << 16 / 18.0;
+    QTest::newRow("fits but for the slack")
+        << Edges{0, 0, 18, 4} << top << 2.0 << false << 0.0 << 0.0 << 16 / 18.0;
     QTest::newRow("slack left") << Edges{0, 0, 16, 4} << top << 2.0 << true << 1.0 << 1.0 << 1.0;
     QTest::newRow("centred") << Edges{0, 0, 10, 4} << middle << 0.0 << true << 5.0 << 3.0 << 1.0;
     QTest::newRow("centred by halves") << Edges{3, 5, 12, 10} << middle << 0.0 << true << 2.5 << -2.5 << 1.0;
@@ -167,18 +174,14 @@ void TestInk::topStrokeEnd_data()
     QTest::addColumn<QByteArray>("coverage");
     // A bar over a diagonal, with antialiased edges above and below.
     const QStringList radical{
-        "          ",
-        "    ooooo.",
-        "   #######",
-        "  #+++++++",
-        " #        ",
-        "#         ",
+        "          ", "    ooooo.", "   #######", "  #+++++++", " #        ", "#         ",
     };
     QTest::newRow("scale 1") << radical << 1.0 << 7 << 9 << 1 << QByteArray("\x40\xff\x80", 3);
     QTest::newRow("scale 2") << radical << 2.0 << 5 << 9 << 1 << QByteArray("\x40\xff\x80", 3);
     // Shorter than two logical px: measured at its end, not in the
     // diagonal below.
-    QTest::newRow("short") << QStringList{"  ##", " #  ", "#   "} << 2.0 << 3 << 3 << 0 << QByteArray("\xff", 1);
+    QTest::newRow("short") << QStringList{"  ##", " #  ", "#   "} << 2.0 << 3 << 3 << 0
+                           << QByteArray("\xff", 1);
     QTest::newRow("no stroke") << QStringList{" oo ", "oooo"} << 1.0 << -1 << -1 << 0 << QByteArray();
 }
 
@@ -213,12 +216,7 @@ void TestInk::placeRadical_data()
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("rows_");
     const QStringList glyph{
-        "    #######",
-        "    #######",
-        "   #       ",
-        "  #        ",
-        " #         ",
-        "#          ",
+        "    #######", "    #######", "   #       ", "  #        ", " #         ", "#          ",
     };
     // Its stroke on rows 2 and 3, and its diagonal reaching column 4 in
     // the value's rows: clear of both.
@@ -227,23 +225,14 @@ void TestInk::placeRadical_data()
     // touches the label: one left.
     QTest::newRow("up then left") << glyph << 4 << 3 << true << 1 << 1 << 2;
     const QStringList thick{
-        "  ####",
-        "  ####",
-        "  ####",
-        "  ####",
-        " #    ",
-        "#     ",
+        "  ####", "  ####", "  ####", "  ####", " #    ", "#     ",
     };
     // Stroke on rows 2 to 5: up only as far as keeps one px above it, and
     // its lowest row stays under the value's label.
     QTest::newRow("up to the top") << thick << 0 << 2 << true << 1 << 0 << 3;
     QTest::newRow("stays at its height") << thick << 0 << 2 << false << 0 << 0 << 2;
     const QStringList foot{
-        "  #####",
-        "  #####",
-        " #     ",
-        " #     ",
-        "#######",
+        "  #####", "  #####", " #     ", " #     ", "#######",
     };
     // Two px into the label, but only one px from the area's left edge.
     QTest::newRow("left to the edge") << foot << 2 << 0 << true << 0 << 1 << 2;
