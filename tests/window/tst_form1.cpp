@@ -65,6 +65,19 @@ void TestForm1::window()
     QVERIFY(!f.form.windowIcon().isNull());
     QCOMPARE(f.form.windowIcon().availableSizes().value(0), QSize(32, 32));
 
+    // The design's elements, stacked in its drawing order, bottom first.
+    QStringList stacked;
+    for (QObject *child : f.form.children()) {
+        if (child->isWidgetType() && !child->objectName().isEmpty()) {
+            stacked.append(child->objectName());
+        }
+    }
+    QStringList designed;
+    for (const kavrelo::design::Element &element : kavrelo::design::Elements) {
+        designed.append(kavrelo::qt_design::ToQString(element.name));
+    }
+    QCOMPARE(stacked, designed);
+
     // The same picture at any scale: the client area in device pixels.
     const QImage image = f.Grab();
     const qreal ratio = image.devicePixelRatio();
