@@ -284,6 +284,10 @@ def press_checks(browser):
           heading == design["first_heading"] and value == "")
     check("on load nothing is announced", browser.text("#spoken") == "")
     check("on load the button has the focus", browser.js("return document.activeElement.id") == "Command1")
+    designed = [element["name"] for element in design["elements"]]
+    stacked = browser.js("return [...document.querySelectorAll('#Form1 > [id]')].map((e) => e.id)"
+                         ".filter((id) => arguments[0].includes(id));", designed)
+    check(f"the design's elements are stacked in its drawing order ({stacked})", stacked == designed)
     browser.js("window.announced = 0; new MutationObserver(() => ++window.announced)"
                ".observe(document.getElementById('spoken'), {childList: true, subtree: true, characterData: true});")
 
