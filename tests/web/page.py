@@ -532,9 +532,13 @@ def offline_checks():
     try:
         browser.emulate(1024, 768, 1)
         browser.open(server.url)
-        # Loaded again until the worker, once it has kept the files, serves the page.
-        ready = wait_for(lambda: browser.js("return navigator.serviceWorker.controller !== null")
-                         or browser.navigate(server.url), timeout=30, interval=1)
+        # The worker takes the page over once it has kept the files (or, where
+        # an engine does not hand it the open page, from the next load).
+        controlled = lambda: browser.js("return navigator.serviceWorker.controller !== null")  # noqa: E731
+        ready = wait_for(controlled, timeout=30, interval=0.5)
+        if not ready:
+            browser.navigate(server.url)
+            ready = wait_for(controlled, timeout=30, interval=0.5)
         check("the service worker controls the page after the first visit", bool(ready))
         wait_for(lambda: browser.js("return document.documentElement.dataset.ready === 'true'"))
         files = browser.js_async(
