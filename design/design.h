@@ -111,16 +111,6 @@ constexpr Element Command1{"Command1", Role::Button, {6360, 120, 4215, 1335}, 60
 // Every element in drawing order, bottom first.
 constexpr std::array<Element, 6> Elements{Label2, Label3, Line3, Label1, Image1, Command1};
 
-constexpr const Element &ElementFor(Role role)
-{
-    for (const Element &element : Elements) {
-        if (element.role == role) {
-            return element;
-        }
-    }
-    return Elements.front();
-}
-
 constexpr Rgb WindowColour{128, 255, 128};
 constexpr Rgb HeadingColour{255, 0, 0};
 constexpr Rgb QuestionAreaColour{255, 255, 128};

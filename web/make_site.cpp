@@ -208,8 +208,6 @@ std::string ElementsJson()
     };
     byRole("points", [](const Element &e) { return std::to_string(e.points); });
     byRole("bold", [](const Element &e) { return std::string(Bool(e.bold)); });
-    byRole("alignment", [](const Element &e) { return Quoted(Name(e.alignment)); });
-    byRole("fixed_pitch", [](const Element &e) { return std::string(Bool(e.pitch == Pitch::Fixed)); });
     json << "  \"elements\": [";
     for (const Element &element : Elements) {
         json << (&element == Elements.data() ? "" : ", ") << "{\"name\": " << Quoted(element.name)
